@@ -1,0 +1,301 @@
+/*
+ * The X11 display backend beside bare Xlib, on one private Xvfb (-noreset):
+ *  - FirstExpose: a whole process from exec to its first Expose, through the
+ *    display interface (display_first_expose; again with the C++ runtime
+ *    linked statically, since loading libstdc++ is most of what a C++ program
+ *    pays over a C one) and with bare Xlib (bare_xlib_first_expose); median
+ *    wall times of 41 runs each, taken in turns, and their ratios.
+ *  - PresentFullFrameSync: a full 640x480 frame pushed and synchronised:
+ *    present() + sync() through the interface, from allocate_pixels() memory
+ *    (no copy, like the bare put), from the caller's own memory (copied into a
+ *    shared buffer first), and without shared memory; against a bare
+ *    XShmPutImage + XSync and a bare XPutImage + XSync. Median per frame of
+ *    300 rounds taken in turns, and the ratios.
+ * Skips everything (with a message) when Xvfb is not installed.
+ */
+// NOTE: Google Benchmark first: Xlib defines macros (None, Bool) that may clash with its names.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <iterator>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/display/x11/x11_display.h"
+#include "tests/platform/display/xvfb_server.h"
+
+namespace {
+
+using namespace kelvo::display;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+kelvo::test::XvfbServer* started_server = nullptr;
+
+// The one server every benchmark uses; started on first use, stopped by main.
+kelvo::test::XvfbServer* server() {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        auto server = std::make_unique<kelvo::test::XvfbServer>();
+        if (kelvo::test::program_available("Xvfb") && server->start(1920, 1080)) started_server = server.release();
+    }
+    return started_server;
+}
+
+// One run of a program against the server, in milliseconds of wall time; negative when it failed.
+double run_once(const char* program) {
+    const auto started = std::chrono::steady_clock::now();
+    if (kelvo::test::run_with_display({program}, server()->display_name()) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The three programs take turns, so that the load of a shared machine falls
+// on each alike; the medians and ratios are reported as counters (ms).
+void FirstExpose(benchmark::State& state) {
+    if (!server()) return state.SkipWithError("no Xvfb");
+    constexpr int kRounds = 41;
+    const char* programs[] = {KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_PROGRAM,
+                              KELVO_FIRST_EXPOSE_STATIC_CXX_PROGRAM};
+    std::vector<double> times[3];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                const double ms = run_once(programs[i]);
+                if (ms < 0) return state.SkipWithError("a program failed");
+                times[i].push_back(ms);
+            }
+        }
+    }
+    const double bare = median(times[0]), interface = median(times[1]), static_cxx = median(times[2]);
+    state.counters["bare_ms"] = bare;
+    state.counters["interface_ms"] = interface;
+    state.counters["interface_static_cxx_ms"] = static_cxx;
+    state.counters["ratio"] = interface / bare;
+    state.counters["ratio_static_cxx"] = static_cxx / bare;
+}
+
+// Lets the benchmark wait until a window has been exposed.
+class ExposeWaiter : public InputSink {
+public:
+    void on_expose(WindowHandle window, const Rect&) override {
+        std::lock_guard<std::mutex> guard(mutex_);
+        exposed_.insert(window);
+        changed_.notify_all();
+    }
+    void wait(WindowHandle window) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return exposed_.count(window) > 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<WindowHandle> exposed_;
+};
+
+std::vector<std::uint32_t> test_frame() {
+    std::vector<std::uint32_t> frame(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) frame[y * kWidth + x] = static_cast<std::uint32_t>(x * 0x010203 ^ y * 0x030201);
+    }
+    return frame;
+}
+
+// A shown, exposed window of the interface, in one of the screen's 640x480 slots.
+WindowHandle shown_window(Backend& backend, ExposeWaiter& sink, int slot) {
+    WindowOptions options;
+    options.client_size = {kWidth, kHeight};
+    options.position = Point{(slot % 3) * kWidth, (slot / 3) * kHeight};
+    WindowHandle window = backend.create_window(options);
+    backend.show_window(window);
+    sink.wait(window);
+    return window;
+}
+
+// A mapped, exposed 640x480 window of bare Xlib on a connection of its own.
+struct BareWindow {
+    Display* display = nullptr;
+    Window window = None;
+    GC gc = nullptr;
+
+    bool open(int slot) {
+        display = XOpenDisplay(server()->display_name().c_str());
+        if (!display) return false;
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), (slot % 3) * kWidth, (slot / 3) * kHeight,
+                                     kWidth, kHeight, 0, 0, 0);
+        XSelectInput(display, window, ExposureMask);
+        XMapWindow(display, window);
+        XEvent event;
+        do {
+            XNextEvent(display, &event);
+        } while (event.type != Expose);
+        gc = XCreateGC(display, window, 0, nullptr);
+        return true;
+    }
+    ~BareWindow() {
+        if (display) XCloseDisplay(display);
+    }
+};
+
+// A shared image the size of a frame, attached to a bare connection.
+struct BareSharedImage {
+    Display* display = nullptr;
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+
+    bool make(Display* connection, const std::vector<std::uint32_t>& frame) {
+        display = connection;
+        const int screen = DefaultScreen(display);
+        image = XShmCreateImage(display, DefaultVisual(display, screen),
+                                static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr, &segment,
+                                kWidth, kHeight);
+        if (!image) return false;
+        segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = True;
+        XShmAttach(display, &segment);
+        XSync(display, False);
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        for (int y = 0; y < kHeight; ++y) {
+            std::copy_n(frame.data() + y * kWidth, kWidth,
+                        reinterpret_cast<std::uint32_t*>(image->data + y * image->bytes_per_line));
+        }
+        return true;
+    }
+    ~BareSharedImage() {
+        if (!image) return;
+        XShmDetach(display, &segment);
+        image->data = nullptr;
+        XDestroyImage(image);
+        shmdt(segment.shmaddr);
+    }
+};
+
+// A full 640x480 frame pushed and synchronised, five ways taking turns (so
+// that the load of a shared machine falls on each alike). Counters: median
+// microseconds per frame, and the interface's ratios to the bare puts.
+void PresentFullFrameSync(benchmark::State& state) {
+    if (!server()) return state.SkipWithError("no Xvfb");
+    constexpr int kRounds = 300;
+    const std::vector<std::uint32_t> frame = test_frame();
+
+    ExposeWaiter shared_sink, plain_sink;
+    X11Options options;
+    options.display_name = server()->display_name().c_str();
+    std::unique_ptr<Backend> shared = open_x11_display(&shared_sink, options);
+    options.allow_shared_memory = false;
+    std::unique_ptr<Backend> plain = open_x11_display(&plain_sink, options);
+    if (!shared || !plain) return state.SkipWithError("cannot open the display");
+    const WindowHandle allocated_window = shown_window(*shared, shared_sink, 0);
+    const WindowHandle caller_window = shown_window(*shared, shared_sink, 1);
+    const WindowHandle plain_window = shown_window(*plain, plain_sink, 2);
+    std::uint32_t* allocated = shared->allocate_pixels({kWidth, kHeight});
+    if (!allocated) return state.SkipWithError("cannot allocate pixels");
+    std::copy(frame.begin(), frame.end(), allocated);
+    const PixelView allocated_view{allocated, kWidth, kWidth, kHeight};
+    const PixelView caller_view{frame.data(), kWidth, kWidth, kHeight};
+
+    BareWindow bare_shared_window, bare_plain_window;
+    BareSharedImage bare_image;
+    if (!bare_shared_window.open(3) || !bare_plain_window.open(4) || !bare_image.make(bare_shared_window.display, frame)) {
+        return state.SkipWithError("cannot open the display");
+    }
+    const int screen = DefaultScreen(bare_plain_window.display);
+    XImage* bare_plain_image = XCreateImage(
+        bare_plain_window.display, DefaultVisual(bare_plain_window.display, screen),
+        static_cast<unsigned>(DefaultDepth(bare_plain_window.display, screen)), ZPixmap, 0,
+        reinterpret_cast<char*>(const_cast<std::uint32_t*>(frame.data())), kWidth, kHeight, 32, kWidth * 4);
+
+    struct Way {
+        const char* name;
+        std::function<void()> push;
+        std::vector<double> microseconds;
+    };
+    Way ways[] = {
+        {"interface_allocated_pixels_us",
+         [&] {
+             shared->present(allocated_window, allocated_view, {0, 0}, {0, 0, kWidth, kHeight});
+             shared->sync();
+         }, {}},
+        {"interface_caller_pixels_us",
+         [&] {
+             shared->present(caller_window, caller_view, {0, 0}, {0, 0, kWidth, kHeight});
+             shared->sync();
+         }, {}},
+        {"bare_shm_put_us",
+         [&] {
+             XShmPutImage(bare_shared_window.display, bare_shared_window.window, bare_shared_window.gc,
+                          bare_image.image, 0, 0, 0, 0, kWidth, kHeight, False);
+             XSync(bare_shared_window.display, False);
+         }, {}},
+        {"interface_put_image_us",
+         [&] {
+             plain->present(plain_window, caller_view, {0, 0}, {0, 0, kWidth, kHeight});
+             plain->sync();
+         }, {}},
+        {"bare_put_us",
+         [&] {
+             XPutImage(bare_plain_window.display, bare_plain_window.window, bare_plain_window.gc, bare_plain_image, 0,
+                       0, 0, 0, kWidth, kHeight);
+             XSync(bare_plain_window.display, False);
+         }, {}},
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (Way& way : ways) {
+                const auto started = std::chrono::steady_clock::now();
+                way.push();
+                way.microseconds.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+            }
+        }
+    }
+    double medians[std::size(ways)];
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        medians[i] = median(ways[i].microseconds);
+        state.counters[ways[i].name] = medians[i];
+    }
+    state.counters["ratio_allocated_to_bare_shm"] = medians[0] / medians[2];
+    state.counters["ratio_caller_to_bare_shm"] = medians[1] / medians[2];
+    state.counters["ratio_put_image_to_bare_put"] = medians[3] / medians[4];
+    state.counters["shm"] = x11_uses_shared_memory(*shared) ? 1 : 0;
+
+    bare_plain_image->data = nullptr;
+    XDestroyImage(bare_plain_image);
+    shared->free_pixels(allocated);
+}
+
+BENCHMARK(FirstExpose)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PresentFullFrameSync)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete started_server;
+    return 0;
+}

@@ -1,0 +1,58 @@
+// An off-screen drawing target: a 32-bit top-down DIB section whose pixel
+// words are reachable directly, a memory DC that holds it, and the drawing
+// state (current point, world transform, colours, line and fill styles).
+#ifndef KELVO_GRAPHICS_DRAW_SURFACE_H
+#define KELVO_GRAPHICS_DRAW_SURFACE_H
+
+#include <cstdint>
+
+#include "graphics/draw/fill_style.h"
+#include "graphics/draw/line_style.h"
+#include "graphics/platform.h"
+
+class Surface {
+public:
+    // A surface of width x height black pixels; with a zero size it has no bitmap until a resize.
+    Surface(int width, int height);
+    // A surface with the size and pixels of `other` and default drawing state.
+    Surface(const Surface& other);
+
+    // Puts the drawing state and the DC settings back to the defaults.
+    virtual void reset();
+    virtual ~Surface();
+    // Gives the surface a new size, keeping the pixels both sizes share; a zero size changes nothing.
+    virtual void resize(int width, int height);
+
+    // Copies size and pixels only: the target keeps its own drawing state.
+    Surface& operator=(const Surface& other);
+
+    int get_width() const { return width; }
+    int get_height() const { return height; }
+
+    int width = 0;
+    int height = 0;
+    HBITMAP bitmap = nullptr;
+    HDC memory_dc = nullptr;
+    int current_x = 0;
+    int current_y = 0;
+    XFORM transform{};
+    COLORREF line_color = 0;
+    COLORREF fill_color = 0;
+    COLORREF text_color = 0;
+    COLORREF background_color = 0;
+    // pixels[y * width + x] is pixel (x, y); null while the surface has no size.
+    std::uint32_t* pixels = nullptr;
+    LineStyle line_style;
+    FillStyle fill_style;
+};
+
+// Creates a 32-bit top-down DIB section of width x height and stores its pixel
+// pointer in `pixels`. Null (and `pixels` null) when the platform refuses.
+HBITMAP create_surface_bitmap(int width, int height, std::uint32_t** pixels);
+
+// The fixed run of DC settings that a reset applies: advanced graphics mode,
+// opaque background, origin, white 1-pixel pen, white brush, white text, the
+// transform, no clipping, the "System" font at height 16.
+void apply_default_dc_state(HDC dc, COLORREF background, const XFORM& transform);
+
+#endif

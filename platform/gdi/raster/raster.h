@@ -1,0 +1,75 @@
+/*
+ * The stand-in's rasterizer: pure functions that draw figures into a 32-bit
+ * pixel canvas. They know nothing of handles or device contexts; the GDI layer
+ * resolves pens, brushes, colours, modes and the world transform into the
+ * plain records below, in device pixels, before it calls them.
+ *
+ * Two implementations sit side by side: a fast one (span arithmetic and
+ * vectorisable fills) and a plain reference one (one inequality per pixel).
+ * They must agree pixel for pixel; tests cross-check them.
+ */
+#ifndef KELVO_PLATFORM_GDI_RASTER_RASTER_H
+#define KELVO_PLATFORM_GDI_RASTER_RASTER_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvo::gdi {
+
+// A 32-bit destination. Pixel (x, y) is row0[y * stride + x]; stride is in
+// words and negative for a bottom-up bitmap. Drawing touches only pixels inside
+// the clip rectangle, which is half-open and lies within the canvas.
+struct Canvas {
+    std::uint32_t* row0 = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+    int clip_left = 0;
+    int clip_top = 0;
+    int clip_right = 0;
+    int clip_bottom = 0;
+};
+
+// What covers an area: nothing, one pixel word, or a tile repeated across the
+// device from a brush origin. In a tile, mask (when present) is 1 where the
+// tile's pixel is drawn and 0 where the destination is left as it is (a hatch
+// on a transparent background).
+struct Paint {
+    enum class Kind { none, solid, tile };
+    Kind kind = Kind::none;
+    std::uint32_t pixel = 0;
+    const std::uint32_t* tile = nullptr;  // tile_width * tile_height words, top row first
+    const std::uint8_t* mask = nullptr;   // same layout, or null: every tile pixel drawn
+    int tile_width = 0;
+    int tile_height = 0;
+    int origin_x = 0;  // device point where tile pixel (0, 0) lies
+    int origin_y = 0;
+};
+
+// The pen's part of a figure. width is in device pixels, at least 1.
+struct Stroke {
+    bool visible = false;
+    std::uint32_t pixel = 0;
+    int width = 1;
+};
+
+// A box in device pixels with every edge included: columns left..right, rows
+// top..bottom. The caller normalises it (left <= right, top <= bottom).
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The ellipse inscribed in `box`: the outline drawn with the stroke, the
+// interior covered with the paint.
+void draw_ellipse(const Canvas& canvas, const Box& box, const Stroke& stroke, const Paint& paint);
+void draw_ellipse_reference(const Canvas& canvas, const Box& box, const Stroke& stroke, const Paint& paint);
+
+// Covers the columns x0..x1 (inclusive, unclipped) of row y with the paint.
+void fill_span(const Canvas& canvas, int y, int x0, int x1, const Paint& paint);
+
+}  // namespace kelvo::gdi
+
+#endif

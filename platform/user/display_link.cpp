@@ -1,0 +1,102 @@
+/*
+ * Opening the display, the display-window table and the display's frame.
+ *
+ * The frame is first measured on a hidden probe window when the display
+ * opens (the headless display's fixed frame; nothing on an X server without
+ * a window manager, whose frame only shows once a window is mapped) and then
+ * follows every placement the display reports for a window.
+ * Depends on: display_link.h, display_events.h, display/choose_display.h, kernel/last_error.h.
+ */
+#include "platform/user/display_link.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/display/choose_display.h"
+#include "platform/kernel/last_error.h"
+#include "platform/user/display_events.h"
+#include "winbase.h"
+
+namespace kelvo::user {
+namespace {
+
+struct Link {
+    std::once_flag opened;
+    display::Backend* backend = nullptr;  // written once, under `opened`
+    DWORD open_error = 0;
+
+    std::mutex mutex;  // guards the two below
+    std::unordered_map<display::WindowHandle, HWND> windows;
+    FrameExtents frame;
+};
+
+Link& link() {
+    static auto* instance = new Link;  // never destroyed, like the display itself
+    return *instance;
+}
+
+FrameExtents measure_frame(display::Backend& backend) {
+    display::WindowOptions probe;
+    probe.client_size = display::Size{1, 1};
+    display::WindowHandle window = backend.create_window(probe);
+    if (!window) return FrameExtents{};
+    const std::optional<display::FrameExtents> extents = backend.frame_extents(window);
+    backend.destroy_window(window);
+    if (!extents) return FrameExtents{};
+    return FrameExtents{extents->left, extents->top, extents->right, extents->bottom};
+}
+
+}  // namespace
+
+display::Backend* display_backend() {
+    Link& l = link();
+    std::call_once(l.opened, [&l] {
+        // Leaked on purpose: the display lives as long as the process.
+        l.backend = display::open_display(display_event_sink()).release();
+        if (!l.backend) {
+            l.open_error = GetLastError() ? GetLastError() : static_cast<DWORD>(ERROR_NOT_SUPPORTED);
+            return;
+        }
+        const FrameExtents frame = measure_frame(*l.backend);
+        std::lock_guard<std::mutex> guard(l.mutex);
+        l.frame = frame;
+    });
+    if (!l.backend) return platform::fail(l.open_error, static_cast<display::Backend*>(nullptr));
+    return l.backend;
+}
+
+void link_display_window(display::WindowHandle display_window, HWND window) {
+    std::lock_guard<std::mutex> guard(link().mutex);
+    link().windows[display_window] = window;
+}
+
+void unlink_display_window(display::WindowHandle display_window) {
+    std::lock_guard<std::mutex> guard(link().mutex);
+    link().windows.erase(display_window);
+}
+
+HWND window_of(display::WindowHandle display_window) {
+    std::lock_guard<std::mutex> guard(link().mutex);
+    auto it = link().windows.find(display_window);
+    return it == link().windows.end() ? nullptr : it->second;
+}
+
+display::WindowHandle display_window_of(HWND window) {
+    std::lock_guard<std::mutex> guard(link().mutex);
+    for (const auto& [display_window, shown] : link().windows)
+        if (shown == window) return display_window;
+    return nullptr;
+}
+
+FrameExtents display_frame() {
+    display_backend();
+    std::lock_guard<std::mutex> guard(link().mutex);
+    return link().frame;
+}
+
+void note_display_frame(const FrameExtents& frame) {
+    std::lock_guard<std::mutex> guard(link().mutex);
+    link().frame = frame;
+}
+
+}  // namespace kelvo::user

@@ -1,0 +1,304 @@
+/*
+ * Window surfaces on the display: a 32-bit pixel buffer the size of the
+ * client area, drawn into through display DCs, and a display window that
+ * shows it.
+ * NOTE: the buffer is calloc'ed rather than taken from the display's
+ * allocate_pixels or a zero-filled vector: large calloc blocks come as
+ * untouched zero pages, which keeps a window's creation (and so a program's
+ * first WM_PAINT) fast, while shared pixels cost a server round trip and
+ * zeroing up front.
+ *
+ * Each DC gets its own Drawable, which carries the DC's clip (the paint
+ * rectangle for BeginPaint, the whole client area for GetDC). What a drawing
+ * call changes is gathered as one rectangle of pending damage and pushed
+ * (presented) a few milliseconds later by the flushing thread, or at once when
+ * a DC is released or the owning thread is about to wait for messages.
+ * Display windows and buffers are never smaller than 1 x 1 (the display's
+ * minimum); a window whose client area is empty draws nothing. The user cannot
+ * resize display windows (the program can, through SetWindowPos), so
+ * WS_THICKFRAME and WS_MAXIMIZEBOX change nothing; WS_MINIMIZEBOX gives a
+ * minimise box and CS_NOCLOSE takes the close box away. A window's DCs are
+ * freed when the window goes.
+ * Locks: the pixel buffer, its size and `closed_` are guarded by the GDI lock
+ * (gdi::GdiLock), which every GDI drawing call holds while it draws through a
+ * Drawable; the pending damage and the DC list by the surface's own mutex,
+ * taken after the GDI lock when both are needed. Display calls that wait for
+ * the display's thread are made with neither held; present(), which only
+ * hands pixels over, is made under the GDI lock so the buffer cannot change
+ * under it.
+ * Depends on: window_surface.h, display_link.h, damage_flusher.h,
+ * gdi/gdi_objects.h, gdi/figure_style.h, kernel/last_error.h.
+ */
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/gdi/figure_style.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/last_error.h"
+#include "platform/user/damage_flusher.h"
+#include "platform/user/display_link.h"
+#include "platform/user/window_surface.h"
+#include "winuser.h"
+
+namespace kelvo::user {
+namespace {
+
+bool empty_rect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return empty_rect(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+RECT bounding(const RECT& a, const RECT& b) {
+    if (empty_rect(a)) return b;
+    if (empty_rect(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+display::Size display_size(int width, int height) { return display::Size{std::max(width, 1), std::max(height, 1)}; }
+
+class DisplaySurface;
+
+// What one DC draws into: the surface's pixels, within the DC's clip.
+class WindowDrawable final : public gdi::Drawable {
+public:
+    WindowDrawable(std::shared_ptr<DisplaySurface> surface, const RECT* clip)
+        : surface_(std::move(surface)), whole_(clip == nullptr), clip_(clip ? *clip : RECT{}) {}
+
+    gdi::Canvas canvas() override;
+    void damaged(const RECT& area) override;
+    const DisplaySurface* surface() const { return surface_.get(); }
+
+private:
+    const std::shared_ptr<DisplaySurface> surface_;
+    const bool whole_;
+    const RECT clip_;
+};
+
+class DisplaySurface final : public WindowSurface, public std::enable_shared_from_this<DisplaySurface> {
+public:
+    DisplaySurface(display::Backend& backend, display::WindowHandle window, int width, int height)
+        : backend_(backend), window_(window), width_(width), height_(height) {}
+    ~DisplaySurface() override { std::free(pixels_); }
+
+    // Makes the pixel buffer; false (last error set) when there is no memory for it.
+    bool allocate() {
+        pixels_ = new_buffer(width_, height_);
+        return pixels_ ? true : platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
+    }
+
+    void close() override {
+        std::vector<std::pair<HDC, std::shared_ptr<WindowDrawable>>> dcs;
+        std::uint32_t* pixels;
+        {
+            gdi::GdiLock gdi;
+            closed_ = true;
+            pixels = std::exchange(pixels_, nullptr);
+            width_ = height_ = 0;
+        }
+        std::free(pixels);
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            dcs.swap(dcs_);
+            pending_ = RECT{0, 0, 0, 0};
+        }
+        for (auto& [dc, drawable] : dcs) gdi::release_display_dc(dc, drawable.get());
+        unlink_display_window(window_);
+        backend_.destroy_window(window_);
+    }
+
+    void show(bool visible, bool minimized) override {
+        if (!visible) backend_.hide_window(window_);
+        else if (minimized) backend_.minimize_window(window_);
+        else backend_.show_window(window_);
+    }
+
+    void place(const RECT& outer, int width, int height) override {
+        bool resized;
+        {
+            gdi::GdiLock gdi;
+            if (closed_) return;
+            resized = width != width_ || height != height_;
+        }
+        if (resized) resize(width, height);
+        backend_.move_window(window_, display::Point{outer.left, outer.top});
+        if (resized) backend_.resize_client(window_, display_size(width, height));
+    }
+
+    HDC get_dc(const RECT* clip) override {
+        auto drawable = std::make_shared<WindowDrawable>(shared_from_this(), clip);
+        HDC dc = gdi::create_display_dc(drawable);
+        if (!dc) return nullptr;
+        std::lock_guard<std::mutex> guard(mutex_);
+        dcs_.emplace_back(dc, std::move(drawable));
+        return dc;
+    }
+
+    bool release_dc(HDC dc) override {
+        std::shared_ptr<WindowDrawable> drawable;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            auto it = std::find_if(dcs_.begin(), dcs_.end(), [dc](const auto& entry) { return entry.first == dc; });
+            if (it == dcs_.end()) return false;
+            drawable = std::move(it->second);
+            dcs_.erase(it);
+        }
+        const bool released = gdi::release_display_dc(dc, drawable.get());
+        flush();
+        return released;
+    }
+
+    bool fill_background(HDC dc, HBRUSH brush) override {
+        gdi::GdiLock gdi;
+        std::shared_ptr<gdi::DeviceContext> context = gdi::find_dc(dc);
+        auto fill = gdi::find_object<gdi::Brush>(brush, gdi::ObjectKind::brush);
+        if (!context || !fill) return platform::fail(ERROR_INVALID_HANDLE, false);
+        const auto* drawable = dynamic_cast<const WindowDrawable*>(context->drawable.get());
+        if (!drawable || drawable->surface() != this) return platform::fail(ERROR_INVALID_HANDLE, false);
+
+        // Paint as the DC would with the class brush selected, then put the DC's own brush back.
+        std::shared_ptr<gdi::Brush> own = context->brush;
+        gdi::select_into(context->brush, fill);
+        gdi::PaintStorage storage;
+        gdi::Paint paint;
+        try {
+            paint = gdi::paint_of(*context, storage);
+        } catch (const std::bad_alloc&) {
+            gdi::select_into(context->brush, own);
+            return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
+        }
+        gdi::select_into(context->brush, own);
+
+        const gdi::Target target = gdi::target_of(*context);
+        const gdi::Canvas canvas = gdi::canvas_of(target);
+        const RECT& area = target.writable;
+        if (empty_rect(area)) return true;
+        for (int y = area.top; y < area.bottom; ++y) gdi::fill_span(canvas, y, area.left, area.right - 1, paint);
+        if (target.notify) target.notify->damaged(area);
+        return true;
+    }
+
+    void expose(const RECT& area) override { add_damage(area); }
+
+    void flush() override {
+        {
+            // Most calls find nothing to push: they need not wait for the GDI lock.
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (empty_rect(pending_)) return;
+        }
+        gdi::GdiLock gdi;
+        RECT area;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            area = pending_;
+            pending_ = RECT{0, 0, 0, 0};
+        }
+        area = intersect(area, RECT{0, 0, width_, height_});
+        if (closed_ || empty_rect(area)) return;
+        const display::PixelView view{pixels_, stride_locked(), width_, height_};
+        backend_.present(window_, view, display::Point{area.left, area.top},
+                         display::Rect{area.left, area.top, area.right, area.bottom});
+    }
+
+    // The canvas for a DC with this clip; the GDI lock is held.
+    gdi::Canvas canvas_locked(bool whole, const RECT& clip) {
+        if (closed_ || !pixels_ || width_ == 0 || height_ == 0) return {};
+        const RECT bounds{0, 0, width_, height_};
+        const RECT visible = whole ? bounds : intersect(clip, bounds);
+        return gdi::Canvas{pixels_,      stride_locked(), width_,        height_,
+                           visible.left, visible.top,     visible.right, visible.bottom};
+    }
+
+    // Notes an area to push and makes sure a push is coming.
+    void add_damage(const RECT& area) {
+        bool first;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            first = empty_rect(pending_);
+            pending_ = bounding(pending_, area);
+            first = first && !empty_rect(pending_);
+        }
+        if (first) schedule_flush(weak_from_this());
+    }
+
+private:
+    // Rows of the buffer are as long as the (at least 1 pixel wide) buffer; the GDI lock is held.
+    std::ptrdiff_t stride_locked() const { return std::max(width_, 1); }
+
+    // Gives the buffer a new size, keeping what overlaps. Without memory for
+    // the new size, the window draws nothing until its next resize.
+    void resize(int width, int height) {
+        std::uint32_t* next = new_buffer(width, height);
+        std::uint32_t* old;
+        {
+            gdi::GdiLock gdi;
+            if (closed_) {
+                old = next;
+            } else {
+                const int keep_width = next ? std::min(width, width_) : 0;
+                const int keep_height = next ? std::min(height, height_) : 0;
+                for (int y = 0; y < keep_height; ++y)
+                    std::copy_n(pixels_ + y * stride_locked(), keep_width, next + static_cast<std::ptrdiff_t>(y) * std::max(width, 1));
+                old = std::exchange(pixels_, next);
+                width_ = next ? width : 0;
+                height_ = next ? height : 0;
+            }
+        }
+        std::free(old);
+    }
+
+    // A zeroed buffer of at least 1 x 1 pixels, or null.
+    static std::uint32_t* new_buffer(int width, int height) {
+        const display::Size size = display_size(width, height);
+        return static_cast<std::uint32_t*>(
+            std::calloc(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), sizeof(std::uint32_t)));
+    }
+
+    display::Backend& backend_;
+    const display::WindowHandle window_;
+
+    // Guarded by the GDI lock.
+    std::uint32_t* pixels_ = nullptr;  // calloc'ed
+    int width_;
+    int height_;
+    bool closed_ = false;
+
+    std::mutex mutex_;  // guards the two below
+    RECT pending_{0, 0, 0, 0};
+    std::vector<std::pair<HDC, std::shared_ptr<WindowDrawable>>> dcs_;
+};
+
+gdi::Canvas WindowDrawable::canvas() { return surface_->canvas_locked(whole_, clip_); }
+
+void WindowDrawable::damaged(const RECT& area) { surface_->add_damage(area); }
+
+}  // namespace
+
+std::shared_ptr<WindowSurface> WindowSurface::create(HWND window, DWORD style, UINT class_style, const RECT& outer,
+                                                     int client_width, int client_height, const std::string& title) {
+    display::Backend* backend = display_backend();
+    if (!backend) return nullptr;
+    display::WindowOptions options;
+    options.position = display::Point{outer.left, outer.top};
+    options.client_size = display_size(client_width, client_height);
+    options.title = title;
+    options.close_box = !(class_style & CS_NOCLOSE);
+    options.minimize_box = (style & WS_MINIMIZEBOX) != 0;
+    display::WindowHandle display_window = backend->create_window(options);
+    if (!display_window) return nullptr;
+    auto surface = std::make_shared<DisplaySurface>(*backend, display_window, client_width, client_height);
+    if (!surface->allocate()) {
+        const DWORD error = GetLastError();
+        backend->destroy_window(display_window);
+        return platform::fail(error, std::shared_ptr<WindowSurface>());
+    }
+    link_display_window(display_window, window);
+    return surface;
+}
+
+}  // namespace kelvo::user

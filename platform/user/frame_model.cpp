@@ -1,0 +1,39 @@
+/*
+ * The frame model and AdjustWindowRectEx.
+ *
+ * The display frames every top-level window alike (it has no frameless or
+ * thin-border windows), so the frame does not depend on the style: it is the
+ * frame the display was last seen to put around a window (measured when the
+ * display opens, then followed as windows are placed). Without a display the
+ * frame is empty.
+ * Unsupported: a menu bar (menu = TRUE fails with ERROR_NOT_SUPPORTED), since
+ * the stand-in has no menus.
+ * Depends on: frame_model.h, display_link.h, winuser.h, kernel/last_error.h.
+ */
+#include "platform/user/frame_model.h"
+
+#include "platform/kernel/last_error.h"
+#include "platform/user/display_link.h"
+#include "winuser.h"
+
+namespace kelvo::user {
+
+FrameExtents frame_extents(DWORD, DWORD) { return display_frame(); }
+
+}  // namespace kelvo::user
+
+extern "C" {
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
+    using kelvo::platform::fail;
+    if (!rect) return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (menu) return fail(ERROR_NOT_SUPPORTED, FALSE);
+    const kelvo::user::FrameExtents frame = kelvo::user::frame_extents(style, ex_style);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,250 @@
+// Windows on the headless display: what window DCs draw reaches both GDI
+// readback and the display, paint DCs are clipped, the class brush erases,
+// and the display's reports (input, expose, close, focus, placement, loss)
+// become messages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/display/headless/headless_display.h"
+#include "platform/user/display_link.h"
+#include "platform/user/exit_cleanup.h"
+#include "platform/user/input.h"
+#include "tests/platform/user/pixel_readback.h"
+#include "tests/platform/user/user_test_support.h"
+
+namespace {
+
+using namespace user_test;
+using kelvo::display::HeadlessBackend;
+
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+
+HeadlessBackend& headless() { return *dynamic_cast<HeadlessBackend*>(kelvo::user::display_backend()); }
+
+class WindowSurface : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        window = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        ASSERT_NE(window, nullptr);
+        RECT client{};
+        GetClientRect(window, &client);
+        width = client.right;
+        height = client.bottom;
+        settle_display();
+        ValidateRect(window, nullptr);  // the tests paint by themselves
+    }
+
+    kelvo::display::WindowHandle shown() const { return kelvo::user::display_window_of(window); }
+
+    // Takes messages until `message` comes (dispatching the rest); false when a kMarker posted after 5 s comes first.
+    bool wait_for(UINT message, MSG& out) {
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done) PostMessageA(window, kMarker, 0, 0);
+        });
+        bool found = false;
+        while (GetMessageA(&out, nullptr, 0, 0) > 0) {
+            if (out.message == message) {
+                found = true;
+                break;
+            }
+            if (out.message == kMarker) break;
+            DispatchMessageA(&out);
+        }
+        done = true;
+        watchdog.join();
+        return found;
+    }
+
+    HWND window = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(WindowSurface, DrawingThroughGetDcShowsThroughGdiAndOnTheDisplay) {
+    MemorySurface pattern(16, 16);
+    for (int i = 0; i < 256; ++i) pattern.pixels()[i] = (0x00010203u * static_cast<std::uint32_t>(i)) & 0x00FFFFFFu;
+    MemorySurface expected(width, height);
+    expected.fill(0);
+    for (HDC dc : {expected.dc(), GetDC(window)}) {
+        Ellipse(dc, 10, 10, 70, 50);
+        BitBlt(dc, 100, 20, 16, 16, pattern.dc(), 0, 0, SRCCOPY);
+        if (dc != expected.dc()) {
+            EXPECT_EQ(ReleaseDC(window, dc), 1);
+        }
+    }
+    EXPECT_EQ(expected.pixels()[30 * width + 40], kWhite) << "the reference has the disc";
+    EXPECT_EQ(read_through_gdi(window, width, height), expected.copy());
+    EXPECT_EQ(read_from_display(window, width, height), expected.copy());
+}
+
+TEST_F(WindowSurface, DrawingShowsWithoutWaitingForTheDcToBeReleased) {
+    HDC dc = GetDC(window);
+    SetPixel(dc, 5, 6, RGB(1, 2, 3));
+    EXPECT_TRUE(eventually([&] {
+        const auto shown_pixels = read_from_display(window, width, height);
+        return !shown_pixels.empty() && shown_pixels[6 * width + 5] == 0x00010203u;
+    }));
+    ReleaseDC(window, dc);
+}
+
+TEST_F(WindowSurface, PaintDcIsClippedToTheUpdateRectangle) {
+    RECT area{20, 10, 30, 40};
+    InvalidateRect(window, &area, FALSE);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    ASSERT_NE(dc, nullptr);
+    MemorySurface white(width, height);
+    white.fill(kWhite);
+    BitBlt(dc, 0, 0, width, height, white.dc(), 0, 0, SRCCOPY);
+    EndPaint(window, &paint);
+
+    const auto pixels = read_from_display(window, width, height);
+    ASSERT_FALSE(pixels.empty());
+    for (int y = 0; y < height; y += 3) {
+        for (int x = 0; x < width; x += 3) {
+            const bool inside = x >= 20 && x < 30 && y >= 10 && y < 40;
+            if (pixels[static_cast<std::size_t>(y) * width + x] != (inside ? kWhite : 0u)) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(WindowSurface, TheClassBrushErasesTheUpdateRegion) {
+    WNDCLASSEXA info = class_info("kelvo.brushed");
+    info.hbrBackground = CreateSolidBrush(RGB(10, 20, 30));
+    ASSERT_NE(RegisterClassExA(&info), 0);
+    HWND brushed = CreateWindowExA(0, "kelvo.brushed", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                   nullptr, nullptr, nullptr);
+    RECT client{};
+    GetClientRect(brushed, &client);
+    settle_display();
+    UpdateWindow(brushed);  // DefWindowProcA: BeginPaint, whose WM_ERASEBKGND fills with the brush
+    const auto pixels = read_from_display(brushed, client.right, client.bottom);
+    EXPECT_EQ(pixels, std::vector<std::uint32_t>(pixels.size(), 0x000A141Eu));
+    EXPECT_FALSE(pixels.empty());
+    DestroyWindow(brushed);
+    UnregisterClassA("kelvo.brushed", nullptr);
+    DeleteObject(info.hbrBackground);
+}
+
+TEST_F(WindowSurface, ResizingKeepsThePixelsThatStillFit) {
+    HDC dc = GetDC(window);
+    SetPixel(dc, 3, 3, RGB(0, 0, 255));
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(SetPixel(dc, client.right - 1, client.bottom - 1, RGB(255, 0, 0)), RGB(255, 0, 0))
+        << "a GetDC DC covers the new client area";
+    ReleaseDC(window, dc);
+    const auto pixels = read_through_gdi(window, client.right, client.bottom);
+    EXPECT_EQ(pixels[3 * client.right + 3], 0x000000FFu);
+    EXPECT_EQ(pixels.back(), 0x00FF0000u);
+}
+
+TEST_F(WindowSurface, AWindowsDcsGoWithIt) {
+    HDC dc = GetDC(window);
+    ASSERT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_DC));
+    HWND other = make_window();
+    EXPECT_EQ(ReleaseDC(other, dc), 0) << "not that window's DC";
+    DestroyWindow(window);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(SetPixel(dc, 0, 0, 0), CLR_INVALID);
+    EXPECT_EQ(GetDC(window), nullptr);
+}
+
+TEST_F(WindowSurface, WindowRectangleFollowsTheDisplay) {
+    SetWindowPos(window, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    settle_display();
+    RECT ours{};
+    GetWindowRect(window, &ours);
+    const auto theirs = headless().outer_rect(shown());
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(ours.left, theirs->left);
+    EXPECT_EQ(ours.top, theirs->top);
+    EXPECT_EQ(ours.right, theirs->right);
+    EXPECT_EQ(ours.bottom, theirs->bottom);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x, headless().client_origin(shown())->x);
+    EXPECT_EQ(origin.y, headless().client_origin(shown())->y);
+}
+
+TEST_F(WindowSurface, ReportedKeysUseTheDisplaysCharacter) {
+    kelvo::display::KeyEvent key;
+    key.pressed = true;
+    key.virtual_key = 'Q';
+    key.scan_code = 0x10;
+    key.character = U'a';  // as an AZERTY layout types it
+    key.time_ms = 1234;
+    ASSERT_TRUE(headless().inject_key(shown(), key));
+    MSG msg;
+    ASSERT_TRUE(wait_for(WM_KEYDOWN, msg));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('Q'));
+    EXPECT_EQ(static_cast<DWORD>(msg.lParam), 0x00100001u);
+    EXPECT_EQ(msg.time, 1234u);
+    TranslateMessage(&msg);
+    ASSERT_TRUE(wait_for(WM_CHAR, msg));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('a'));
+}
+
+TEST_F(WindowSurface, ReportedPointerEventsCarryTheDisplaysState) {
+    kelvo::display::PointerEvent press;
+    press.action = kelvo::display::PointerAction::press;
+    press.button = kelvo::display::MouseButton::left;
+    press.client = {12, 34};
+    press.state.shift = true;
+    press.state.left_button = true;
+    ASSERT_TRUE(headless().inject_pointer(shown(), press));
+    MSG msg;
+    ASSERT_TRUE(wait_for(WM_LBUTTONDOWN, msg));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(GET_X_LPARAM(msg.lParam), 12);
+    EXPECT_EQ(GET_Y_LPARAM(msg.lParam), 34);
+    kelvo::user::reset_input_state();
+}
+
+TEST_F(WindowSurface, ExposeRepaintsWithoutErasing) {
+    HDC dc = GetDC(window);
+    SetPixel(dc, 1, 1, RGB(9, 9, 9));
+    ReleaseDC(window, dc);
+    log().clear();
+    ASSERT_TRUE(headless().inject_expose(shown(), kelvo::display::Rect{0, 0, 10, 10}));
+    MSG msg;
+    ASSERT_TRUE(wait_for(WM_PAINT, msg));
+    DispatchMessageA(&msg);
+    EXPECT_FALSE(log().first(WM_ERASEBKGND));
+    EXPECT_EQ(read_from_display(window, width, height)[width + 1], 0x00090909u);
+}
+
+TEST_F(WindowSurface, CloseAndFocusReportsBecomeMessages) {
+    ASSERT_TRUE(headless().inject_focus(shown(), true));
+    ASSERT_TRUE(headless().inject_close_request(shown()));
+    ASSERT_TRUE(headless().wait_for_reports());
+    PostMessageA(nullptr, kMarker, 0, 0);  // a thread message: the window's own go with it
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(log().messages({WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY, WM_NCCREATE, WM_CREATE, WM_PAINT}),
+              (std::vector<UINT>{WM_SETFOCUS, WM_CLOSE}));
+    EXPECT_FALSE(IsWindow(window)) << "WM_CLOSE's default handling destroys the window";
+}
+
+void say_cleanup_ran() { std::fputs("cleanup ran\n", stderr); }
+
+TEST_F(WindowSurface, ALostDisplayEndsTheProcessAfterTheCleanups) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kelvo::user::add_exit_cleanup(say_cleanup_ran);
+            headless().inject_display_lost();
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(1), "display is gone(.|\n)*cleanup ran");
+}
+
+}  // namespace

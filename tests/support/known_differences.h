@@ -1,0 +1,88 @@
+// Known Wine differences: the one list of places where Wine behaves otherwise
+// than Windows does in a way that kelvo's code relies on, and the mark a test
+// uses to say "the assertions below state the platform's behaviour, which Wine
+// does not have".
+//
+// Usage, in a TEST body (or a fixture's SetUp), before the assertions that
+// Wine would fail:
+//
+//     KNOWN_WINE_DIFFERENCE(EllipseInAdvancedModeLeavesOutRightAndBottomEdges);
+//
+// The argument is the name of one of the constants below, never a free string,
+// so every difference is written down here with its reason. Under Wine the
+// test ends there and is reported as skipped with the reason; on Windows and
+// on the POSIX stand-in the mark does nothing and the assertions run. The
+// assertions are never weakened for Wine. Setting the environment variable
+// KELVO_RUN_KNOWN_WINE_DIFFERENCES=1 runs them under Wine too, to see whether
+// a newer Wine still differs.
+//
+// Limits: like GTEST_SKIP, the mark returns from the function it is written
+// in, so it belongs in the test body itself. Wine is recognised at run time by
+// the wine_get_version export of its ntdll.dll. Depends on GoogleTest and, on
+// Windows only, on <windows.h>.
+#ifndef KELVO_TESTS_SUPPORT_KNOWN_DIFFERENCES_H
+#define KELVO_TESTS_SUPPORT_KNOWN_DIFFERENCES_H
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include "graphics/platform.h"
+#endif
+
+namespace kelvo::test {
+
+namespace wine_difference {
+
+inline constexpr char EllipseInAdvancedModeLeavesOutRightAndBottomEdges[] =
+    "Ellipse in GM_ADVANCED: Wine leaves out the right and bottom edges of the bounding box, "
+    "which Windows includes in that mode";
+
+inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
+    "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
+    "Windows refuses while the brush is selected";
+
+inline constexpr char PostedConsoleKeysLoseShiftState[] =
+    "key messages posted to the console window: Wine's console drops the Shift state, "
+    "so shifted characters arrive unshifted";
+
+}  // namespace wine_difference
+
+// Tells whether this process runs under Wine; false wherever there is no Win32 at all.
+inline bool running_under_wine() {
+#if defined(_WIN32)
+    static const bool under_wine = [] {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return under_wine;
+#else
+    return false;
+#endif
+}
+
+// Tells whether a test marked with a known Wine difference is to be skipped here.
+inline bool skips_known_wine_differences() {
+    if (!running_under_wine()) return false;
+#if defined(_WIN32)
+    // Read on every call, not cached, so that a test can switch it.
+    char value[8] = {};
+    const DWORD length = GetEnvironmentVariableA("KELVO_RUN_KNOWN_WINE_DIFFERENCES", value, sizeof value);
+    if (length == 1 && value[0] == '1') return false;
+#endif
+    return true;
+}
+
+}  // namespace kelvo::test
+
+// NOTE: the switch keeps a following `else` of the caller from binding to the
+// inner `if`, the same guard GoogleTest's own macros use.
+#define KNOWN_WINE_DIFFERENCE(name)                              \
+    switch (0)                                                   \
+    case 0:                                                      \
+    default:                                                     \
+        if (!::kelvo::test::skips_known_wine_differences()) {    \
+        } else                                                   \
+            GTEST_SKIP() << "known Wine difference: "            \
+                         << ::kelvo::test::wine_difference::name
+
+#endif

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test three times: a plain build with
+# warnings as errors, then under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then under ThreadSanitizer. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh test
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+run() {
+  local dir=$1
+  shift
+  echo "kelvo: === $dir ($*) ==="
+  cmake -S . -B "$dir" -G Ninja -DKELVO_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 120
+}
+
+run build/test
+run build/asan -DKELVO_SANITIZE=address,undefined -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+  run build/tsan -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
+echo "kelvo: all test runs passed"
