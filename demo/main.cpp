@@ -1,8 +1,11 @@
-// The demo program. Until graphics mode exists it only makes an off-screen
-// surface, which proves the library links and starts.
+// The demo: a white circle in a graphics window until a key is pressed.
+#include <conio.h>
+
 #include "graphics/graphics.h"
 
 int main() {
-    Surface surface(640, 480);
-    return surface.get_width() == 640 ? 0 : 1;
+    graph_open(640, 480, 0);
+    draw_circle(200, 200, 100);
+    _getch();
+    graph_close();
 }

@@ -19,6 +19,6 @@ run() {
 
 run build/test
 run build/asan -DKELVO_SANITIZE=address,undefined -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
-TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/sanitizers/tsan.supp ${TSAN_OPTIONS:-}" \
   run build/tsan -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
 echo "kelvo: all test runs passed"

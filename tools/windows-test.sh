@@ -77,7 +77,7 @@ stop_session() {
     wineserver_pid=""
   fi
   # The server leaves its folder (a lock file) behind, in a folder made for it.
-  if [[ -n $wineserver_dir ]]; then
+  if [[ $wineserver_dir == /*/server-* ]]; then
     rm -rf "$wineserver_dir"
     rmdir "$(dirname "$wineserver_dir")" 2>/dev/null || true
     wineserver_dir=""

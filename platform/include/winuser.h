@@ -57,6 +57,8 @@ typedef LRESULT(CALLBACK *WNDPROC)(HWND window, UINT message, WPARAM wparam, LPA
 #define WM_USER 0x0400
 
 #define WHEEL_DELTA 120
+#define MAKEWPARAM(lo, hi) ((WPARAM)(DWORD)MAKELONG(lo, hi))
+#define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
 #define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
 #define GET_X_LPARAM(l) ((int)(short)LOWORD(l))
 #define GET_Y_LPARAM(l) ((int)(short)HIWORD(l))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "tests/support/known_differences.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ TEST(Surface, SelfAssignmentChangesNothing) {
 }
 
 TEST(Surface, DrawsThroughItsMemoryDc) {
+    KNOWN_WINE_DIFFERENCE(EllipseInAdvancedModeLeavesOutRightAndBottomEdges);
     // The default pen and brush are white; the ellipse covers columns and rows 5 to 15.
     Surface s(21, 21);
     ASSERT_TRUE(Ellipse(s.memory_dc, 5, 5, 15, 15));

@@ -1,0 +1,50 @@
+// The tables of drawing operations. Every public drawing call dispatches
+// through the current table: the surface table draws into the target
+// surface's memory DC; the screen table draws into the window surface and,
+// unless batch drawing is on, straight onto the window as well. Within a
+// table, operations call one another through the table itself.
+#ifndef KELVO_GRAPHICS_DRAW_DRAW_OPS_H
+#define KELVO_GRAPHICS_DRAW_DRAW_OPS_H
+
+#include "graphics/draw/fill_style.h"
+#include "graphics/platform.h"
+
+class Surface;
+
+class SurfaceDrawOps {
+public:
+    virtual ~SurfaceDrawOps();
+    // `out` becomes a copy of the current surface's fill style.
+    virtual void read_fill_style(FillStyle& out);
+    // Stores a fill style in the current surface and installs its brush.
+    virtual void set_fill_type(int style, int hatch, const Surface* pattern);
+    // Makes `record` the current surface's fill style and installs a brush for it.
+    virtual void apply_fill_style(const FillStyle& record);
+    // Puts the current surface's drawing state back to the defaults.
+    virtual void reset_defaults();
+    // The outline of a circle with the current pen; the interior is left as it is.
+    virtual void draw_circle(int x, int y, int radius);
+    // A circle outlined with the current pen and filled with the current brush.
+    virtual void fill_circle(int x, int y, int radius);
+};
+
+class ScreenDrawOps : public SurfaceDrawOps {
+public:
+    ~ScreenDrawOps() override;
+    void apply_fill_style(const FillStyle& record) override;
+    void fill_circle(int x, int y, int radius) override;
+    virtual HWND graph_open(int width, int height, int flags);
+    virtual void graph_close();
+    // From here screen drawing goes to the window surface only, until a finishing flush.
+    virtual void start_batch();
+    // Copies a rectangle (both corners included, in drawing coordinates) onto the window.
+    virtual void flush_region(int left, int top, int right, int bottom);
+    virtual void flush_screen();
+    virtual void finish_batch_region(int left, int top, int right, int bottom);
+    virtual void finish_batch();
+};
+
+// The table as the public drawing functions see it: either of the two.
+using DrawOps = SurfaceDrawOps;
+
+#endif

@@ -1,0 +1,64 @@
+// The drawing operations for the screen: each primitive goes into the window
+// surface and, unless batch drawing is on, straight onto the window, under the
+// context lock that the window thread's repaint also takes.
+#include "graphics/draw/draw_ops.h"
+#include "graphics/draw/fill_brush.h"
+#include "graphics/draw/surface.h"
+#include "graphics/draw/wrapping.h"
+#include "graphics/host/context_lock.h"
+#include "graphics/host/graphics_context.h"
+#include "graphics/host/window_lifecycle.h"
+
+ScreenDrawOps::~ScreenDrawOps() = default;
+
+void ScreenDrawOps::apply_fill_style(const FillStyle& record) {
+    GraphicsContext& context = graphics_context;
+    Surface& surface = *context.current_surface;
+    if (&record != &surface.fill_style) surface.fill_style = record;
+    // The pattern bitmap or packed DIB is built before the lock is taken.
+    FillBrush brush(surface.fill_style, surface.fill_color);
+    if (!brush.ready()) return;
+    ContextLock guard;
+    HBRUSH handle = CreateBrushIndirect(&brush.description());
+    if (!handle) return;
+    // NOTE: when both DCs held one shared brush, the first deletion is refused
+    // (the brush is still selected into the window's DC) and the second one
+    // removes it. The window's DC always gets the brush, batch drawing or not.
+    DeleteObject(SelectObject(context.target_dc, handle));
+    DeleteObject(SelectObject(context.window_dc, handle));
+}
+
+void ScreenDrawOps::fill_circle(int x, int y, int radius) {
+    GraphicsContext& context = graphics_context;
+    int left = wrapping_sub(x, radius), top = wrapping_sub(y, radius), right = wrapping_add(x, radius), bottom = wrapping_add(y, radius);
+    ContextLock guard;
+    Ellipse(context.target_dc, left, top, right, bottom);
+    if (!context.batch_drawing) Ellipse(context.window_dc, left, top, right, bottom);
+}
+
+HWND ScreenDrawOps::graph_open(int width, int height, int flags) { return open_graphics_mode(width, height, flags); }
+
+void ScreenDrawOps::graph_close() { close_graphics_mode(); }
+
+void ScreenDrawOps::start_batch() { graphics_context.batch_drawing = true; }
+
+void ScreenDrawOps::flush_region(int left, int top, int right, int bottom) {
+    GraphicsContext& context = graphics_context;
+    ContextLock guard;
+    // The transforms stay in force: the rectangle is in drawing coordinates.
+    BitBlt(context.window_dc, left, top, wrapping_add(wrapping_sub(right, left), 1),
+           wrapping_add(wrapping_sub(bottom, top), 1), context.target_dc, left, top,
+           SRCCOPY);
+}
+
+void ScreenDrawOps::flush_screen() { flush_window_surface(); }
+
+void ScreenDrawOps::finish_batch_region(int left, int top, int right, int bottom) {
+    flush_region(left, top, right, bottom);
+    graphics_context.batch_drawing = false;
+}
+
+void ScreenDrawOps::finish_batch() {
+    flush_screen();
+    graphics_context.batch_drawing = false;
+}

@@ -1,0 +1,53 @@
+// The drawing operations for an off-screen target: they draw into the target
+// surface's memory DC alone and take no lock.
+#include <new>
+
+#include "graphics/draw/draw_ops.h"
+#include "graphics/draw/fill_brush.h"
+#include "graphics/draw/surface.h"
+#include "graphics/draw/wrapping.h"
+#include "graphics/host/context_lock.h"
+#include "graphics/host/graphics_context.h"
+
+SurfaceDrawOps::~SurfaceDrawOps() = default;
+
+void SurfaceDrawOps::read_fill_style(FillStyle& out) { out = graphics_context.current_surface->fill_style; }
+
+void SurfaceDrawOps::set_fill_type(int style, int hatch, const Surface* pattern) {
+    FillStyle& fill = graphics_context.current_surface->fill_style;
+    fill.style = static_cast<UINT>(style);
+    if (style == BS_HATCHED) {
+        fill.hatch = static_cast<UINT>(hatch);
+    } else if (style == BS_PATTERN || style == BS_DIBPATTERN) {
+        // A pattern surface that cannot be allocated leaves the style without one.
+        if (!fill.pattern) fill.pattern.reset(new (std::nothrow) Surface(0, 0));
+        if (fill.pattern && pattern) *fill.pattern = *pattern;
+    }
+    apply_fill_style(fill);
+}
+
+void SurfaceDrawOps::apply_fill_style(const FillStyle& record) {
+    GraphicsContext& context = graphics_context;
+    Surface& surface = *context.current_surface;
+    if (&record != &surface.fill_style) surface.fill_style = record;
+    FillBrush brush(surface.fill_style, surface.fill_color);
+    if (!brush.ready()) return;
+    HBRUSH handle = CreateBrushIndirect(&brush.description());
+    if (handle) DeleteObject(SelectObject(context.target_dc, handle));
+}
+
+void SurfaceDrawOps::reset_defaults() { graphics_context.current_surface->reset(); }
+
+void SurfaceDrawOps::draw_circle(int x, int y, int radius) {
+    FillStyle saved;
+    read_fill_style(saved);
+    // Only the style code decides: a null brush already in place stays as it is.
+    bool switch_brush = saved.style != BS_NULL;
+    if (switch_brush) set_fill_type(BS_NULL, 0, nullptr);
+    fill_circle(x, y, radius);
+    if (switch_brush) apply_fill_style(saved);
+}
+
+void SurfaceDrawOps::fill_circle(int x, int y, int radius) {
+    Ellipse(graphics_context.target_dc, wrapping_sub(x, radius), wrapping_sub(y, radius), wrapping_add(x, radius), wrapping_add(y, radius));
+}

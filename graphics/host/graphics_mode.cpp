@@ -1,0 +1,171 @@
+// Graphics mode: the console hand-over, the start of the window thread, the
+// window's DC and backing bitmap, and the way back.
+#include "graphics/host/window_lifecycle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/host/context_lock.h"
+#include "graphics/host/graphics_mode.h"
+#include "graphics/host/graphics_context.h"
+#include "graphics/host/window_thread.h"
+
+namespace {
+
+// Gives back a console that graph_open allocated: closes the reopened streams and frees it.
+void give_back_allocated_console() {
+    GraphicsContext& context = graphics_context;
+    WindowSurface& surface = *context.window_surface_ptr;
+    if (surface.console_existed || !context.console_window) return;
+    // NOTE: freopen may have failed; fclose of a null stream is not allowed.
+    if (surface.console_out) std::fclose(surface.console_out);
+    if (surface.console_in) std::fclose(surface.console_in);
+    surface.console_out = nullptr;
+    surface.console_in = nullptr;
+    FreeConsole();
+    context.console_window = nullptr;
+}
+
+// The number of pixel words the surface's bitmap really holds.
+std::size_t bitmap_pixel_count(const Surface& surface) {
+    BITMAP info{};
+    if (!surface.bitmap || !surface.pixels || GetObjectA(surface.bitmap, sizeof info, &info) != sizeof info) return 0;
+    return static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
+}
+
+}  // namespace
+
+HWND open_graphics_mode(int width, int height, int flags) {
+    GraphicsContext& context = graphics_context;
+    WindowSurface& surface = *context.window_surface_ptr;
+    if (surface.hwnd) close_graphics_mode();
+
+    // The window thread sizes the client area from these.
+    surface.width = width;
+    surface.height = height;
+
+    context.console_window = GetConsoleWindow();
+    surface.console_existed = context.console_window != nullptr;
+    bool console_visible = (flags & GRAPH_CONSOLE_VISIBLE) != 0;
+    if (!surface.console_existed && console_visible) {
+        AllocConsole();
+        surface.console_out = std::freopen("CONOUT$", "w+t", stdout);
+        surface.console_in = std::freopen("CONIN$", "r+t", stdin);
+        context.console_window = GetConsoleWindow();
+    }
+    // Ctrl+C no longer interrupts the process; nothing undoes this.
+    if (context.console_window) SetConsoleCtrlHandler(nullptr, TRUE);
+
+    WindowThreadParams params{-1, -1, false, false};
+    if (surface.console_existed && !console_visible) {
+        RECT console{};
+        GetWindowRect(context.console_window, &console);
+        params.x = std::max<LONG>(console.left, 0);
+        params.y = std::max<LONG>(console.top, 0);
+    }
+    params.close_disabled = (flags & GRAPH_CLOSE_DISABLED) != 0;
+    params.minimize_disabled = (flags & GRAPH_MINIMIZE_DISABLED) != 0;
+
+    // The wait below must take the new thread's signal, not a stale one.
+    ResetEvent(surface.ready_event);
+    HANDLE thread = CreateThread(nullptr, 0, graph_window_thread, &params, 0, nullptr);
+    if (thread) {
+        // The thread is never joined: it lives as long as its window.
+        CloseHandle(thread);
+        WaitForSingleObject(surface.ready_event, INFINITE);
+    }
+    if (!surface.hwnd) {
+        // No thread or no window: nothing to draw on. Leave the system as it was found.
+        give_back_allocated_console();
+        return nullptr;
+    }
+
+    {
+        ContextLock guard;
+        surface.window_dc = GetDC(surface.hwnd);
+        surface.Surface::resize(width, height);
+    }
+    select_draw_target(nullptr);
+    context.current_surface->reset();
+    {
+        ContextLock guard;
+        // Counted from the bitmap itself: a refused resize leaves a smaller (or no) bitmap.
+        std::size_t count = bitmap_pixel_count(surface);
+        if (count) std::memset(surface_pixels(nullptr), 0, count * sizeof(std::uint32_t));
+    }
+    flush_window_surface();
+    return surface.hwnd;
+}
+
+void close_graphics_mode() {
+    GraphicsContext& context = graphics_context;
+    WindowSurface& surface = *context.window_surface_ptr;
+    HWND window;
+    {
+        // Claim the window and take its DC away under the lock: a drawing call
+        // in progress on another thread finishes with the DC first, and one
+        // that follows finds it gone.
+        ContextLock guard;
+        window = surface.hwnd;
+        if (!window || surface.closing) return;
+        surface.closing = true;
+        ReleaseDC(window, surface.window_dc);
+        surface.window_dc = nullptr;
+        context.window_dc = nullptr;
+    }
+
+    give_back_allocated_console();
+
+    RECT window_rect{};
+    bool console_hidden = context.console_window && !IsWindowVisible(context.console_window);
+    if (console_hidden) GetWindowRect(window, &window_rect);
+
+    // NOTE: the platform destroys a window only on the thread that created it.
+    // From any other thread the window is only hidden and stays, with its
+    // thread, until the process ends. On the window thread, WM_DESTROY runs
+    // inside DestroyWindow and may end the process there.
+    ShowWindow(window, SW_HIDE);
+    DestroyWindow(window);
+    {
+        ContextLock guard;
+        surface.hwnd = nullptr;
+        surface.closing = false;
+    }
+
+    if (console_hidden && context.console_window && !IsWindowVisible(context.console_window)) {
+        SetWindowPos(context.console_window, nullptr, window_rect.left, window_rect.top, -1, -1, SWP_NOSIZE);
+        ShowWindow(context.console_window, SW_SHOW);
+    }
+}
+
+void select_draw_target(Surface* target) {
+    GraphicsContext& context = graphics_context;
+    ContextLock guard;
+    if (!target) {
+        context.current_surface = context.window_surface_ptr;
+        context.current_ops = &context.screen_ops;
+        context.window_dc = context.window_surface_ptr->window_dc;
+        context.target_dc = context.window_surface_ptr->memory_dc;
+    } else {
+        context.current_surface = target;
+        context.current_ops = &context.surface_ops;
+        context.window_dc = nullptr;
+        context.target_dc = target->memory_dc;
+    }
+}
+
+void flush_window_surface() {
+    GraphicsContext& context = graphics_context;
+    const WindowSurface& surface = *context.window_surface_ptr;
+    ContextLock guard;
+    SetWorldTransform(context.target_dc, &context.identity_transform);
+    SetWorldTransform(context.window_dc, &context.identity_transform);
+    BitBlt(context.window_dc, 0, 0, surface.width, surface.height, context.target_dc, 0, 0, SRCCOPY);
+    SetWorldTransform(context.target_dc, &surface.transform);
+    SetWorldTransform(context.window_dc, &surface.transform);
+}
+
+std::uint32_t* surface_pixels(Surface* surface) {
+    return surface ? surface->pixels : graphics_context.window_surface_ptr->pixels;
+}

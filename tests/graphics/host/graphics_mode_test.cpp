@@ -1,0 +1,171 @@
+// Graphics mode on the headless display: the window, its black surface, the
+// draw target, drawing on the screen, the mouse queue fed by real window
+// messages, and leaving and re-entering graphics mode.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "graphics/host/graphics_context.h"
+
+namespace {
+
+class GraphicsMode : public testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("KELVO_DISPLAY", "headless", 1); }
+    void TearDown() override {
+        graph_close();
+        flush_mouse_events();
+    }
+
+    // The window's client pixels as the window shows them, read back through its DC.
+    static std::vector<std::uint32_t> window_pixels(HWND window, int width, int height) {
+        Surface copy(width, height);
+        HDC dc = GetDC(window);
+        BitBlt(copy.memory_dc, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window, dc);
+        return std::vector<std::uint32_t>(copy.pixels, copy.pixels + width * height);
+    }
+};
+
+TEST_F(GraphicsMode, OpensABlackWindowOfTheRequestedClientSize) {
+    HWND window = graph_open(320, 200, 0);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 200);
+    EXPECT_TRUE(IsWindowVisible(window));
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    EXPECT_STREQ(title, "graphics_mode_test");
+
+    std::uint32_t* pixels = surface_pixels(nullptr);
+    ASSERT_NE(pixels, nullptr);
+    for (int i = 0; i < 320 * 200; ++i) ASSERT_EQ(pixels[i], 0u) << "pixel " << i;
+    for (std::uint32_t p : window_pixels(window, 320, 200)) ASSERT_EQ(p & 0xFFFFFF, 0u);
+}
+
+TEST_F(GraphicsMode, DrawCircleShowsOnTheWindowAndInTheSurface) {
+    HWND window = graph_open(640, 480, 0);
+    ASSERT_NE(window, nullptr);
+    draw_circle(200, 200, 100);
+    const std::uint32_t* pixels = surface_pixels(nullptr);
+    auto at = [&](int x, int y) { return pixels[y * 640 + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(100, 200), 0xFFFFFFu);
+    EXPECT_EQ(at(300, 200), 0xFFFFFFu);
+    EXPECT_EQ(at(200, 100), 0xFFFFFFu);
+    EXPECT_EQ(at(200, 300), 0xFFFFFFu);
+    EXPECT_EQ(at(99, 200), 0u);
+    EXPECT_EQ(at(301, 200), 0u);
+    EXPECT_EQ(at(101, 200), 0u);  // one pixel wide
+    EXPECT_EQ(at(200, 200), 0u);  // interior untouched
+    EXPECT_EQ(window_pixels(window, 640, 480), std::vector<std::uint32_t>(pixels, pixels + 640 * 480));
+
+    // The fill style is the reset's again.
+    FillStyle style;
+    read_fill_style(style);
+    EXPECT_EQ(style.style, static_cast<UINT>(BS_SOLID));
+}
+
+TEST_F(GraphicsMode, SelectingASurfaceAndTheScreenAgain) {
+    graph_open(64, 64, 0);
+    GraphicsContext& context = graphics_context;
+    HDC screen_dc = context.window_dc;
+    ASSERT_NE(screen_dc, nullptr);
+    Surface surface(16, 16);
+    select_draw_target(&surface);
+    EXPECT_EQ(context.window_dc, nullptr);
+    EXPECT_EQ(context.target_dc, surface.memory_dc);
+    fill_circle(8, 8, 4);
+    EXPECT_EQ(surface.pixels[8 * 16 + 8] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(surface_pixels(nullptr)[8 * 64 + 8], 0u);
+    select_draw_target(nullptr);
+    EXPECT_EQ(context.window_dc, screen_dc);
+}
+
+TEST_F(GraphicsMode, MouseMessagesComeOutInOrderWithTheirFields) {
+    HWND window = graph_open(100, 100, 0);
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(10, 20));
+    PostMessageA(window, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(10, 20));
+    MouseEvent down = read_mouse_event();
+    MouseEvent up = read_mouse_event();
+    EXPECT_EQ(down.message, static_cast<std::uint32_t>(WM_LBUTTONDOWN));
+    EXPECT_TRUE(down.shift_down);
+    EXPECT_TRUE(down.left_down);
+    EXPECT_FALSE(down.ctrl_down);
+    EXPECT_EQ(down.x, 10);
+    EXPECT_EQ(down.y, 20);
+    EXPECT_EQ(up.message, static_cast<std::uint32_t>(WM_LBUTTONUP));
+    EXPECT_TRUE(up.shift_down);
+    EXPECT_FALSE(up.left_down);
+    EXPECT_FALSE(mouse_event_pending());
+
+    // The wheel carries screen coordinates; the queue holds client ones.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+                 MAKELPARAM(origin.x + 50, origin.y + 30));
+    MouseEvent wheel = read_mouse_event();
+    EXPECT_EQ(wheel.message, static_cast<std::uint32_t>(WM_MOUSEWHEEL));
+    EXPECT_EQ(wheel.wheel_delta, 120);
+    EXPECT_EQ(wheel.x, 50);
+    EXPECT_EQ(wheel.y, 30);
+}
+
+TEST_F(GraphicsMode, ABlockedReadIsWokenByTheNextMouseMessage) {
+    HWND window = graph_open(100, 100, 0);
+    ASSERT_NE(window, nullptr);
+    for (int round = 0; round < 50; ++round) {
+        std::thread poster([&] {
+            if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(round, 0));
+        });
+        MouseEvent e = read_mouse_event();
+        poster.join();
+        EXPECT_EQ(e.x, round);
+    }
+}
+
+TEST_F(GraphicsMode, FlushScreenCopiesPixelForPixelUnderATransform) {
+    HWND window = graph_open(32, 32, 0);
+    ASSERT_NE(window, nullptr);
+    std::uint32_t* pixels = surface_pixels(nullptr);
+    pixels[5 * 32 + 7] = 0x00ABCDEF;
+    WindowSurface& surface = *graphics_context.window_surface_ptr;
+    surface.transform.eDx = 3.0f;
+    surface.transform.eM11 = 2.0f;
+    SetWorldTransform(surface.memory_dc, &surface.transform);
+    SetWorldTransform(graphics_context.window_dc, &surface.transform);
+    flush_screen();
+    EXPECT_EQ(window_pixels(window, 32, 32)[5 * 32 + 7] & 0xFFFFFF, 0xABCDEFu);
+    XFORM after{};
+    GetWorldTransform(surface.memory_dc, &after);
+    EXPECT_EQ(after.eDx, 3.0f);
+    EXPECT_EQ(after.eM11, 2.0f);
+}
+
+TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
+    HWND first = graph_open(50, 50, 0);
+    HWND second = graph_open(60, 40, GRAPH_CLOSE_DISABLED | GRAPH_MINIMIZE_DISABLED);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    // The first window is only hidden: it belongs to its own thread.
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_TRUE(IsWindowVisible(second));
+    RECT client{};
+    GetClientRect(second, &client);
+    EXPECT_EQ(client.right, 60);
+    EXPECT_EQ(client.bottom, 40);
+    graph_close();
+    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_EQ(graphics_context.window_surface_ptr->hwnd, nullptr);
+    graph_close();  // a second close does nothing
+}
+
+}  // namespace
