@@ -16,7 +16,12 @@ namespace {
 
 class GraphicsMode : public testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("KELVO_DISPLAY", "headless", 1); }
+    // On POSIX the windows go to the headless display; on Windows they are real ones.
+    static void SetUpTestSuite() {
+#ifndef _WIN32
+        setenv("KELVO_DISPLAY", "headless", 1);
+#endif
+    }
     void TearDown() override {
         graph_close();
         flush_mouse_events();
