@@ -1,6 +1,7 @@
 // BitBlt of a 640x480 32-bit surface (SRCCOPY, identity transforms) against a
 // plain memcpy of the same bytes: the per-call overhead and the row copies
-// should keep BitBlt within 1.1x of the memcpy.
+// should keep BitBlt within 1.1x of the memcpy. A copy one column narrower
+// shows the cost when rows cannot be copied as one block.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -44,6 +45,18 @@ void BM_BitBlt640x480(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kBytes));
 }
 BENCHMARK(BM_BitBlt640x480);
+
+void BM_BitBlt639x480RowByRow(benchmark::State& state) {
+    Surface source;
+    Surface dest;
+    for (auto _ : state) {
+        BitBlt(dest.dc, 0, 0, kWidth - 1, kHeight, source.dc, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    const auto bytes = static_cast<std::int64_t>(kWidth - 1) * kHeight * 4;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+}
+BENCHMARK(BM_BitBlt639x480RowByRow);
 
 void BM_Memcpy640x480(benchmark::State& state) {
     std::vector<std::uint32_t> source(kBytes / 4, 0x5A5A5A5A);

@@ -7,8 +7,9 @@
  * row).
  *
  * Every case reports the median of several repetitions. After the table a
- * summary lists each speed target with the figure and ratio measured in this
- * run; targets are printed, not enforced, because a shared machine is noisy.
+ * summary lists each speed target with the figure (median CPU time) and ratio
+ * measured in this run; targets are printed, not enforced, because a shared
+ * machine is noisy.
  *
  * Depends on raster.h, span_kernels.h (the store loop the bare disc shares)
  * and Google Benchmark.
@@ -181,14 +182,16 @@ public:
         benchmark::ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                // NOTE: CPU time, not wall time: on a shared machine it leaves
+                // out the moments the process waits for a core.
+                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
             }
         }
     }
 
     void Finalize() override {
         benchmark::ConsoleReporter::Finalize();
-        std::printf("\nMedians against targets (limit 0: for information)\n");
+        std::printf("\nMedian CPU times against targets (limit 0: for information)\n");
         for (const Target& target : kTargets) {
             const auto top = medians_.find(target.numerator);
             const auto bottom = target.denominator.empty() ? medians_.end() : medians_.find(target.denominator);

@@ -4,14 +4,17 @@
  * the destination show through). Figures resolve their paint once into a
  * SpanPainter and then hand it spans.
  *
- * With repeat_tiles a tile narrower than kRepeatedRunWords is first laid out
- * side by side into wider rows, and a mask is widened to whole words, so that
- * a span copies or blends long runs instead of one short run per tile period.
- * A laid-out tile whose width divides 16 (8x8 patterns and hatches) is held
- * in registers while a span is stored, at the speed of a solid fill.
- * A masked tile row that draws few of its pixels (a hatch line, typically) is
- * instead kept as the list of its drawn columns, and a span stores just those
- * pixels: no read of the destination, and fewer stores than a blend.
+ * With repeat_tiles (worth it when many spans follow) the tile is prepared:
+ *  - each row of a masked tile that draws at most a quarter of its pixels (a
+ *    hatch line) is kept as the list of its drawn columns, and a span stores
+ *    just those pixels: no reads of the destination and fewer stores than a
+ *    solid fill of the same span;
+ *  - unless every row is such a list, a tile narrower than kRepeatedRunWords
+ *    is laid out side by side into wider rows, cut to its mask, with the mask
+ *    widened to words, so that a span copies or blends long runs; when the
+ *    tile width divides 16 (an 8x8 pattern) a span holds its row in four
+ *    registers and stores at the speed of a solid fill.
+ * Without it, spans read the caller's tile and byte mask directly.
  *
  * Limits: an invalid paint (a tile without pixels, a non-positive tile size,
  * or one of more than 2^31 pixels) paints nothing. Depends on clip_bounds.h
@@ -73,15 +76,37 @@ public:
         const auto count = static_cast<std::size_t>(run.x1 - run.x0) + 1;
         if (kind_ == Paint::Kind::solid) {
             set_words(dst, count, pixel_);
+        } else if (registers_fit_ && count >= 4) {
+            // The common 8x8 pattern or dense hatch, kept inline: a call per
+            // row would cost a good part of what the row's stores cost.
+            // NOTE: registers_fit_ implies a power-of-two tile width.
+            const auto phase = static_cast<std::size_t>((run.x0 - origin_x_) & (tile_width_ - 1));
+            const std::size_t row_start = tile_row(y) * static_cast<std::size_t>(period_);
+            if (tile_cover_ != nullptr) {
+                blend_periodic_words(dst, count, tile_words_ + row_start + phase, tile_cover_ + row_start + phase);
+            } else {
+                set_periodic_words(dst, count, tile_words_ + row_start + phase);
+            }
         } else if (kind_ == Paint::Kind::tile) {
             paint_tile(y, run.x0, dst, count);
         }
     }
 
 private:
+    // The tile row that covers canvas row y.
+    std::size_t tile_row(int y) const {
+        const std::int64_t offset = y - origin_y_;
+        if ((tile_height_ & (tile_height_ - 1)) == 0) {
+            // NOTE: in two's complement the mask is a floor-mod for negative values too.
+            return static_cast<std::size_t>(offset & (tile_height_ - 1));
+        }
+        const std::int64_t row = offset % tile_height_;
+        return static_cast<std::size_t>(row < 0 ? row + tile_height_ : row);
+    }
+
     void adopt_tile(const Paint& paint, bool repeat_tiles);
     void paint_tile(int y, int x0, std::uint32_t* dst, std::size_t count) const;
-    void list_sparse_rows(const Paint& paint);
+    bool list_sparse_rows(const Paint& paint);
 
     std::uint32_t* row0_ = nullptr;
     std::ptrdiff_t stride_ = 0;
@@ -102,8 +127,8 @@ private:
     std::int64_t origin_x_ = 0;
     std::int64_t origin_y_ = 0;
     std::vector<std::uint32_t> laid_out_;
-    // For a laid-out masked tile: which rows draw few enough pixels to store
-    // them one by one, and their drawn columns, row by row, in
+    // For a masked tile with repeat_tiles: which rows draw few enough pixels
+    // to store them one by one, and their drawn columns, row by row, in
     // drawn_columns_[drawn_begin_[row] .. drawn_begin_[row + 1]).
     std::vector<std::uint8_t> row_is_sparse_;
     std::vector<int> drawn_begin_;
