@@ -41,9 +41,13 @@ HWND open_graphics_mode(int width, int height, int flags) {
     WindowSurface& surface = *context.window_surface_ptr;
     if (surface.hwnd) close_graphics_mode();
 
-    // The window thread sizes the client area from these.
-    surface.width = width;
-    surface.height = height;
+    {
+        // The window thread sizes the client area from these. An earlier
+        // window thread may still repaint from the surface, so under the lock.
+        ContextLock guard;
+        surface.width = width;
+        surface.height = height;
+    }
 
     context.console_window = GetConsoleWindow();
     surface.console_existed = context.console_window != nullptr;
