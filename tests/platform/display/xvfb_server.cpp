@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -53,16 +54,26 @@ pid_t lock_owner(int display) {
     return static_cast<pid_t>(pid);
 }
 
-bool accepts_connections(int display) {
+// The pid of the process listening on a display's local socket (the abstract
+// one or the one in /tmp/.X11-unix), or -1 when nobody is.
+pid_t socket_owner(int display, bool abstract) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    pid_t owner = -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+        ucred credentials{};
+        socklen_t size = sizeof credentials;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0) owner = credentials.pid;
+    }
     close(fd);
-    return connected;
+    return owner;
 }
 
 }  // namespace
@@ -146,6 +157,8 @@ bool XvfbServer::start(int width, int height, std::string* error) {
     for (int display = kFirstDisplay; display <= kLastDisplay; ++display) {
         const pid_t owner = lock_owner(display);
         if (owner > 0 && kill(owner, 0) == 0) continue;  // taken by a live server
+        // A server on its way out may have dropped its lock but still listen.
+        if (socket_owner(display, true) > 0 || socket_owner(display, false) > 0) continue;
         const std::string name = ":" + std::to_string(display);
         const pid_t pid = spawn_with_display({"Xvfb", name, "-noreset", "-nolisten", "tcp", "-screen", "0", screen},
                                              "");
@@ -159,7 +172,10 @@ bool XvfbServer::start(int width, int height, std::string* error) {
                 ended = true;  // it found the display taken
                 break;
             }
-            if (lock_owner(display) == pid && accepts_connections(display)) {
+            // Ours only when both of the display's sockets lead to our Xvfb: clients try the abstract one first.
+            const pid_t abstract_owner = socket_owner(display, true);
+            if (abstract_owner > 0 && abstract_owner != pid) break;  // another server still holds it
+            if (lock_owner(display) == pid && abstract_owner == pid && socket_owner(display, false) == pid) {
                 ready = true;
                 break;
             }

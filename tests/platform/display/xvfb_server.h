@@ -5,9 +5,11 @@
  * (xdotool) against that display.
  *
  * A display number is taken when Xvfb's lock file /tmp/.X<n>-lock names our
- * Xvfb and its socket accepts connections, so a number already used by
- * another server (another test running in parallel) is never mistaken for
- * ours: our Xvfb exits on it, and the next number is tried.
+ * Xvfb and both of the display's local sockets (the abstract one, which
+ * clients try first, and the one in /tmp/.X11-unix) are our Xvfb's (the
+ * listener's pid, SO_PEERCRED). So a number used by another server (a test
+ * running in parallel, or one still shutting down) is never mistaken for
+ * ours: it is skipped, or our Xvfb fails on it and the next number is tried.
  * Limits: Linux; Xvfb and the tools must be on PATH.
  * Depends on: POSIX spawn, <sys/socket.h>.
  */
