@@ -1,12 +1,67 @@
 #!/usr/bin/env bash
-# Builds the demo program and runs it. Installs what it needs first.
+# Builds the demo and runs it, leaving a screenshot of its window in
+# build/demo/demo.png. Installs what it needs first.
+#
+# On an X display, from a terminal, the demo runs there: its window takes the
+# terminal's place until you press a key. Otherwise it runs in an xterm on a
+# virtual display (Xvfb), and the script presses the key itself once the
+# screenshot is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh demo
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/demo -G Ninja -DKELVO_BUILD_TESTS=OFF -DKELVO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/demo -j "$jobs" --target demo
-echo "kelvo: running build/demo/demo/demo"
-build/demo/demo/demo
-echo "kelvo: the demo ended with status $?"
+cmake --build build/demo -j "$jobs" --target demo window_screenshot
+demo=build/demo/demo/demo
+screenshot_tool=build/demo/tools/screenshot/window_screenshot
+shot=build/demo/demo.png
+rm -f "$shot"
+
+if [[ -n "${DISPLAY:-}" && -t 0 ]] && xdpyinfo >/dev/null 2>&1; then
+  echo "kelvo: running $demo on $DISPLAY; press a key in its window to end it"
+  "$screenshot_tool" Kelvo "$shot" 30 >/dev/null &
+  shooter=$!
+  status=0
+  "$demo" || status=$?
+  wait "$shooter" || true
+  echo "kelvo: the demo ended with status $status"
+else
+  work=$(mktemp -d)
+  xvfb=""
+  terminal=""
+  cleanup() {
+    [[ -n "$terminal" ]] && kill "$terminal" 2>/dev/null || true
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  # Xvfb picks a free display number and writes it to descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+  if [[ ! -s "$work/display" ]]; then
+    echo "kelvo: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+  echo "kelvo: running $demo in an xterm on the virtual display $DISPLAY"
+  xterm -geometry 80x24+40+40 -e "$demo" &
+  terminal=$!
+  window=$("$screenshot_tool" Kelvo "$shot" 30)
+  xdotool key --window "$window" space
+  for _ in $(seq 100); do kill -0 "$terminal" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$terminal" 2>/dev/null; then
+    echo "kelvo: the demo did not end after the key press" >&2
+    exit 1
+  fi
+  terminal=""
+  echo "kelvo: the demo ended after the key press"
+fi
+if [[ -s "$shot" ]]; then
+  echo "kelvo: screenshot of the window in $shot"
+else
+  echo "kelvo: no screenshot was taken" >&2
+  exit 1
+fi

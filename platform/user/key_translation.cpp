@@ -13,13 +13,12 @@
  * Depends on: thread_queue.h, kernel/last_error.h.
  */
 #include "platform/kernel/last_error.h"
+#include "platform/user/key_character.h"
 #include "platform/user/thread_queue.h"
 #include "winuser.h"
 
 namespace kelvo::user {
 namespace {
-
-constexpr int kNoCharacter = -1;
 
 // The character of an unshifted/shifted punctuation key, or kNoCharacter.
 int punctuation(UINT vk, bool shift) {
@@ -55,10 +54,11 @@ int control_character(UINT vk) {
     }
 }
 
-// The character a key makes with the keyboard as seen, or kNoCharacter.
-int character_for(UINT vk, const KeyboardView& keyboard) {
-    if (keyboard.control()) return keyboard.alt() ? kNoCharacter : control_character(vk);
-    const bool shift = keyboard.shift();
+}  // namespace
+
+int us_layout_character(UINT vk, const KeyboardState& keyboard) {
+    if (keyboard.control) return keyboard.alt ? kNoCharacter : control_character(vk);
+    const bool shift = keyboard.shift;
     if (vk >= 'A' && vk <= 'Z') {
         const bool upper = shift != keyboard.caps_lock;
         return static_cast<int>(upper ? vk : vk - 'A' + 'a');
@@ -80,7 +80,12 @@ int character_for(UINT vk, const KeyboardView& keyboard) {
     }
 }
 
-}  // namespace
+int reported_key_character(UINT message, WPARAM wparam, LPARAM lparam) {
+    const RetrievedKey& last = current_queue()->keyboard.last_key;
+    const bool same = last.msg.message == message && last.msg.wParam == wparam && last.msg.lParam == lparam;
+    return same ? last.character : kNoCharacter;
+}
+
 }  // namespace kelvo::user
 
 extern "C" {
@@ -99,7 +104,10 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     const RetrievedKey& last = queue->keyboard.last_key;
     const bool reported = last.character >= 0 && last.msg.hwnd == msg->hwnd && last.msg.message == msg->message &&
                           last.msg.wParam == msg->wParam && last.msg.lParam == msg->lParam && last.msg.time == msg->time;
-    int character = reported ? last.character : character_for(static_cast<UINT>(msg->wParam), queue->keyboard);
+    const KeyboardView& keys = queue->keyboard;
+    int character = reported ? last.character
+                             : us_layout_character(static_cast<UINT>(msg->wParam),
+                                                   KeyboardState{keys.shift(), keys.control(), keys.alt(), keys.caps_lock});
     if (reported && character == 0) character = kNoCharacter;
     // NOTE: characters beyond Latin-1 have no ANSI code; the platform sends '?' for them.
     if (character > 0xFF) character = '?';

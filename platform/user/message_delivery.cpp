@@ -10,11 +10,15 @@
  * messages sent to it, so two threads sending to each other do not deadlock.
  * When the window goes or its thread ends before the message is processed,
  * the sender wakes with 0.
+ * A key press posted on by the thread that took it as input carries the
+ * character its display reported along, for the receiving thread's
+ * TranslateMessage (or the console) to use.
  * Unsupported: broadcasting (HWND_BROADCAST is refused as an invalid window).
  * Depends on: window.h, thread_queue.h, input_state.h, kernel/last_error.h.
  */
 #include "platform/kernel/last_error.h"
 #include "platform/user/input_state.h"
+#include "platform/user/key_character.h"
 #include "platform/user/thread_queue.h"
 #include "platform/user/window.h"
 #include "winbase.h"
@@ -53,7 +57,9 @@ BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wparam, LPARAM lparam
     if (!handle) return post_to(*current_queue(), msg) ? TRUE : FALSE;
     std::shared_ptr<Window> window = find_window(handle);
     if (!window) return FALSE;
-    if (!post_to(*window->owner, msg)) return kelvo::platform::fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+    const bool key_press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const int character = key_press ? reported_key_character(message, wparam, lparam) : kNoCharacter;
+    if (!post_to(*window->owner, msg, character)) return kelvo::platform::fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
     return TRUE;
 }
 

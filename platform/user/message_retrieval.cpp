@@ -104,8 +104,12 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filter_min, UINT filter_max
             lock.lock();
             continue;
         }
-        if (take_first(queue->posted, filter, [](const MSG& m) { return m; }, *msg))
+        PostedMessage posted;
+        if (take_first(queue->posted, filter, [](const PostedMessage& m) { return m.msg; }, posted)) {
+            *msg = posted.msg;
+            if (posted.character >= 0) queue->keyboard.last_key = RetrievedKey{posted.msg, posted.character};
             return msg->message == WM_QUIT ? FALSE : TRUE;
+        }
         if (queue->quit_pending && filter.takes_message(WM_QUIT)) {
             queue->quit_pending = false;
             *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue->quit_code), 0, message_time(), cursor_position()};

@@ -48,11 +48,11 @@ std::shared_ptr<ThreadQueue> current_queue() {
     return holder.queue;
 }
 
-bool post_to(ThreadQueue& queue, const MSG& msg) {
+bool post_to(ThreadQueue& queue, const MSG& msg, int character) {
     {
         std::lock_guard<std::mutex> guard(queue.mutex);
         if (!queue.alive) return false;
-        queue.posted.push_back(msg);
+        queue.posted.push_back(PostedMessage{msg, character});
     }
     queue.wake.notify_all();
     return true;
@@ -62,7 +62,7 @@ void post_first(ThreadQueue& queue, const MSG& msg) {
     {
         std::lock_guard<std::mutex> guard(queue.mutex);
         if (!queue.alive) return;
-        queue.posted.push_front(msg);
+        queue.posted.push_front(PostedMessage{msg, -1});
     }
     queue.wake.notify_all();
 }

@@ -53,6 +53,14 @@ struct InputMessage {
     int character = -1;  // what a press types, as the display reports it (see input.h)
 };
 
+// A posted message. A key press that a thread took as input and posts on
+// keeps the character its display reported, so the receiving thread can
+// translate it with the user's keyboard layout too.
+struct PostedMessage {
+    MSG msg{};
+    int character = -1;
+};
+
 // The last key message retrieved, with the character its display reported.
 struct RetrievedKey {
     MSG msg{};
@@ -83,7 +91,7 @@ public:
 
     // Guarded by mutex.
     std::deque<std::shared_ptr<SentMessage>> sent;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     std::deque<InputMessage> input;
     bool quit_pending = false;
     int quit_code = 0;
@@ -97,8 +105,9 @@ public:
 // The calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> current_queue();
 
-// Appends a posted message; false when the queue's thread has ended.
-bool post_to(ThreadQueue& queue, const MSG& msg);
+// Appends a posted message (with the character a posted key press types, or
+// -1); false when the queue's thread has ended.
+bool post_to(ThreadQueue& queue, const MSG& msg, int character = -1);
 
 // Puts a message at the front of the posted messages, so it is the next one retrieved.
 void post_first(ThreadQueue& queue, const MSG& msg);

@@ -9,7 +9,9 @@
  * with ERROR_NOT_SUPPORTED. Activation is not modelled (SWP_NOACTIVATE is
  * accepted and changes nothing). Other flags fail with ERROR_INVALID_FLAGS.
  * A client area beyond the display's limit (8192 pixels), or a position
- * beyond +-30000, is refused with ERROR_INVALID_PARAMETER.
+ * beyond +-30000, is refused with ERROR_INVALID_PARAMETER. A window that
+ * someone else may move (see WindowSurface::current_outer) is asked where it
+ * is first.
  * Depends on: window.h, window_show.h, window_surface.h, display/display.h (limits), kernel/last_error.h.
  */
 #include <algorithm>
@@ -41,6 +43,14 @@ BOOL shift_point(HWND handle, LPPOINT point, int direction) {
     return TRUE;
 }
 
+// Takes in where the window is now, for a window that others may move.
+void refresh_outer(Window& window) {
+    const std::optional<RECT> now = window.surface->current_outer();
+    if (!now) return;
+    std::lock_guard<std::mutex> guard(window.owner->mutex);
+    window.outer = *now;
+}
+
 }  // namespace
 }  // namespace kelvo::user
 
@@ -51,6 +61,7 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
     std::shared_ptr<Window> window = find_window(handle);
     if (!window) return FALSE;
     if (!rect) return kelvo::platform::fail(ERROR_INVALID_PARAMETER, FALSE);
+    refresh_outer(*window);
     std::lock_guard<std::mutex> guard(window->owner->mutex);
     *rect = window->outer;
     return TRUE;
@@ -80,6 +91,7 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insert_after, int x, int y, int width
         (x < -kMaxCoordinate || x > kMaxCoordinate || y < -kMaxCoordinate || y > kMaxCoordinate))
         return fail(ERROR_INVALID_PARAMETER, FALSE);
 
+    refresh_outer(*window);
     bool moved = false, resized = false;
     RECT outer{}, client{};
     POINT origin{};

@@ -23,10 +23,12 @@
  */
 #include <atomic>
 #include <climits>
+#include <functional>
 
 #include "platform/display/display.h"
 #include "platform/kernel/last_error.h"
 #include "platform/user/frame_model.h"
+#include "platform/user/hosted_window.h"
 #include "platform/user/window.h"
 #include "platform/user/window_surface.h"
 #include "winuser.h"
@@ -96,7 +98,91 @@ bool begin_destruction(Window& window) {
     return true;
 }
 
+struct CreationRequest {
+    LPCSTR class_name;
+    LPCSTR window_name;
+    DWORD style;
+    DWORD ex_style;
+    RECT outer;
+    FrameExtents frame;
+    HINSTANCE instance;
+    LPVOID param;
+};
+
+using SurfaceMaker = std::function<std::shared_ptr<WindowSurface>(const Window& window, const RECT& client)>;
+
+// Makes a top-level window with its surface from `make_surface` and runs its creation messages.
+HWND create_window(const CreationRequest& request, const SurfaceMaker& make_surface) {
+    using platform::fail;
+    const RECT& outer = request.outer;
+    std::shared_ptr<WindowClass> window_class = acquire_class_for_window(request.class_name);
+    if (!window_class) return nullptr;
+
+    auto window = std::make_shared<Window>();
+    window->window_class = window_class;
+    window->owner = current_queue();
+    window->style = request.style & ~static_cast<DWORD>(WS_VISIBLE);
+    window->ex_style = request.ex_style;
+    window->outer = outer;
+    window->frame = request.frame;
+    window->title = request.window_name ? request.window_name : "";
+    window->handle = static_cast<HWND>(window_table().add(window));
+    if (!window->handle) {
+        release_class_for_window(*window_class);
+        return fail(ERROR_NOT_ENOUGH_MEMORY, HWND{nullptr});
+    }
+    window->surface = make_surface(*window, client_rect_for(outer, request.frame));
+    {
+        std::lock_guard<std::mutex> guard(window->owner->mutex);
+        window->owner->windows.push_back(window);
+    }
+    if (!window->surface) {
+        const DWORD error = GetLastError();
+        retire_window(window);
+        return fail(error, HWND{nullptr});
+    }
+
+    CreationRecord record{request.param,
+                          request.instance,
+                          nullptr,
+                          nullptr,
+                          static_cast<int>(outer.bottom - outer.top),
+                          static_cast<int>(outer.right - outer.left),
+                          static_cast<int>(outer.top),
+                          static_cast<int>(outer.left),
+                          static_cast<LONG>(request.style),
+                          request.window_name,
+                          request.class_name,
+                          request.ex_style};
+    const LPARAM record_param = reinterpret_cast<LPARAM>(&record);
+    if (!call_procedure(*window, WM_NCCREATE, 0, record_param)) {
+        if (begin_destruction(*window)) finish_window(window, false);
+        return nullptr;
+    }
+    if (!IsWindow(window->handle)) return nullptr;
+    if (call_procedure(*window, WM_CREATE, 0, record_param) == -1) {
+        if (begin_destruction(*window)) finish_window(window, true);
+        return nullptr;
+    }
+    if (!IsWindow(window->handle)) return nullptr;
+    if (request.style & WS_VISIBLE) ShowWindow(window->handle, SW_SHOW);
+    return window->handle;
+}
+
 }  // namespace
+
+HWND create_hosted_window(LPCSTR class_name, LPCSTR title, const RECT& outer, bool visible,
+                          const HostedSurfaceMaker& make_surface) {
+    const CreationRequest request{class_name, title, WS_POPUP, 0, outer, FrameExtents{}, nullptr, nullptr};
+    HWND handle = create_window(request, [&](const Window& window, const RECT&) { return make_surface(window.handle); });
+    std::shared_ptr<Window> window = handle ? window_table().get(handle) : nullptr;
+    if (window && visible) {
+        std::lock_guard<std::mutex> guard(window->owner->mutex);
+        window->visible = true;
+    }
+    return handle;
+}
+
 }  // namespace kelvo::user
 
 extern "C" {
@@ -109,61 +195,14 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     const FrameExtents frame = frame_extents(style, ex_style);
     RECT outer{};
     if (!resolve_outer(x, y, width, height, frame, outer)) return fail(ERROR_INVALID_PARAMETER, HWND{nullptr});
-    std::shared_ptr<WindowClass> window_class = acquire_class_for_window(class_name);
-    if (!window_class) return nullptr;
-
-    auto window = std::make_shared<Window>();
-    window->window_class = window_class;
-    window->owner = current_queue();
-    window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
-    window->ex_style = ex_style;
-    window->outer = outer;
-    window->frame = frame;
-    window->title = window_name ? window_name : "";
-    window->handle = static_cast<HWND>(window_table().add(window));
-    if (!window->handle) {
-        release_class_for_window(*window_class);
-        return fail(ERROR_NOT_ENOUGH_MEMORY, HWND{nullptr});
-    }
-    const RECT client = client_rect_for(outer, frame);
-    window->surface = WindowSurface::create(window->handle, window->style, window_class->style, outer, client.right,
-                                            client.bottom, window->title);
-    {
-        std::lock_guard<std::mutex> guard(window->owner->mutex);
-        window->owner->windows.push_back(window);
-    }
-    if (!window->surface) {
-        const DWORD error = GetLastError();
-        retire_window(window);
-        return fail(error, HWND{nullptr});
-    }
-
-    CreationRecord record{param,
-                          instance,
-                          menu,
-                          parent,
-                          static_cast<int>(outer.bottom - outer.top),
-                          static_cast<int>(outer.right - outer.left),
-                          static_cast<int>(outer.top),
-                          static_cast<int>(outer.left),
-                          static_cast<LONG>(style),
-                          window_name,
-                          class_name,
-                          ex_style};
-    const LPARAM record_param = reinterpret_cast<LPARAM>(&record);
-    if (!call_procedure(*window, WM_NCCREATE, 0, record_param)) {
-        if (begin_destruction(*window)) finish_window(window, false);
-        return nullptr;
-    }
-    if (!IsWindow(window->handle)) return nullptr;
-    if (call_procedure(*window, WM_CREATE, 0, record_param) == -1) {
-        if (begin_destruction(*window)) finish_window(window, true);
-        return nullptr;
-    }
-    if (!IsWindow(window->handle)) return nullptr;
-    if (style & WS_VISIBLE) ShowWindow(window->handle, SW_SHOW);
-    return window->handle;
+    const CreationRequest request{class_name, window_name, style, ex_style, outer, frame, instance, param};
+    return create_window(request, [&](const Window& window, const RECT& client) {
+        return WindowSurface::create(window.handle, window.style, window.window_class->style, outer, client.right,
+                                     client.bottom, window.title);
+    });
 }
+
+
 
 BOOL WINAPI DestroyWindow(HWND handle) {
     using namespace kelvo::user;

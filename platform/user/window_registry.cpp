@@ -57,7 +57,7 @@ void retire_window(const std::shared_ptr<Window>& window) {
         window->update = RECT{0, 0, 0, 0};
         std::erase(queue.windows, window);
         unanswered = take_sent_for_locked(queue, window->handle);
-        std::erase_if(queue.posted, [&](const MSG& m) { return m.hwnd == window->handle; });
+        std::erase_if(queue.posted, [&](const PostedMessage& m) { return m.msg.hwnd == window->handle; });
         std::erase_if(queue.input, [&](const InputMessage& m) { return m.msg.hwnd == window->handle; });
     }
     for (auto& message : unanswered) complete_sent(*message, 0);

@@ -14,6 +14,7 @@
 #define KELVO_PLATFORM_USER_WINDOW_SURFACE_H
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "windef.h"
@@ -33,6 +34,10 @@ public:
     virtual void show(bool visible, bool minimized) = 0;
     // The outer rectangle (screen coordinates) and the client size that goes with it.
     virtual void place(const RECT& outer, int client_width, int client_height) = 0;
+    // Where the window is now (outer rectangle, screen coordinates) when
+    // someone other than its window calls may have moved it; empty when only
+    // they move it.
+    virtual std::optional<RECT> current_outer() { return std::nullopt; }
 
     // A DC drawing into the client area, clipped to `clip` (client coordinates) or
     // to the whole client area when null. Null (last error set) on failure.

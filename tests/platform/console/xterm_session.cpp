@@ -1,0 +1,163 @@
+/*
+ * A private X server with terminals on it (see xterm_session.h).
+ * Depends on: xterm_session.h, Xlib.
+ */
+#include "tests/platform/console/xterm_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace kelvo::test {
+namespace {
+
+std::atomic<int> sessions{0};
+
+}  // namespace
+
+XtermSession::~XtermSession() {
+    end_xterm();
+    if (x_) XCloseDisplay(x_);
+    std::error_code ignored;
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+}
+
+bool XtermSession::available() { return program_available("Xvfb") && program_available("xterm"); }
+
+bool XtermSession::start(std::string* error) {
+    if (!xvfb_.start(1024, 768, error)) return false;
+    x_ = XOpenDisplay(xvfb_.display_name().c_str());
+    if (!x_) {
+        if (error) *error = "cannot connect to " + xvfb_.display_name();
+        return false;
+    }
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("kelvo-xterm-" + std::to_string(getpid()) + "-" + std::to_string(++sessions));
+    std::filesystem::create_directories(directory_);
+    report_ = (directory_ / "report").string();
+    control_ = (directory_ / "control").string();
+    reset_files();
+    return true;
+}
+
+std::vector<std::string> XtermSession::with_files(const std::string& program,
+                                                  const std::vector<std::string>& steps) const {
+    std::vector<std::string> command{program, "--report=" + report_, "--control=" + control_};
+    command.insert(command.end(), steps.begin(), steps.end());
+    return command;
+}
+
+void XtermSession::reset_files() {
+    std::ofstream(report_, std::ios::trunc).flush();
+    std::ofstream(control_, std::ios::trunc).flush();
+}
+
+void XtermSession::release(const std::string& word) { std::ofstream(control_, std::ios::app) << word << "\n"; }
+
+std::vector<std::string> XtermSession::report_lines(std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<std::string> lines;
+    do {
+        lines.clear();
+        std::ifstream file(report_);
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        if (lines.size() >= count) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return lines;
+}
+
+pid_t XtermSession::start_xterm(const std::vector<std::string>& options, const std::vector<std::string>& command) {
+    end_xterm();
+    std::vector<std::string> arguments{"xterm"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("-e");
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    xterm_ = spawn_with_display(arguments, xvfb_.display_name());
+    return xterm_;
+}
+
+void XtermSession::end_xterm() {
+    if (xterm_ > 0) {
+        kill(xterm_, SIGKILL);
+        waitpid(xterm_, nullptr, 0);
+    }
+    xterm_ = -1;
+}
+
+bool XtermSession::wait_for_xterm(std::chrono::milliseconds timeout) {
+    if (xterm_ <= 0) return true;
+    if (wait_for_child(xterm_, timeout) == -1) return false;
+    xterm_ = -1;
+    return true;
+}
+
+std::uint64_t XtermSession::top_level(std::uint64_t window) {
+    for (::Window current = static_cast<::Window>(window);;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x_, current, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return current;
+        current = parent;
+    }
+}
+
+XWindowState XtermSession::state_of(std::uint64_t window) {
+    XSync(x_, False);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x_, static_cast<::Window>(window), &attributes)) return XWindowState{};
+    const int border = 2 * attributes.border_width;
+    return XWindowState{attributes.x,       attributes.y, attributes.width + border, attributes.height + border,
+                        attributes.map_state != IsUnmapped, true};
+}
+
+bool XtermSession::wait_until_mapped(std::uint64_t window, bool mapped, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (state_of(window).mapped == mapped) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::vector<std::uint64_t> XtermSession::mapped_windows_of_class(const std::string& window_class) {
+    XSync(x_, False);
+    ::Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<std::uint64_t> found;
+    if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XClassHint hint{};
+        if (!XGetClassHint(x_, children[i], &hint)) continue;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(x_, children[i], &attributes);
+        if (window_class == (hint.res_class ? hint.res_class : "") && attributes.map_state != IsUnmapped)
+            found.push_back(children[i]);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void XtermSession::request_close(std::uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(window);
+    event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, static_cast<::Window>(window), False, NoEventMask, &event);
+    XSync(x_, False);
+}
+
+}  // namespace kelvo::test
