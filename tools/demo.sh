@@ -47,10 +47,12 @@ else
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
   echo "kelvo: running $demo in an xterm on the virtual display $DISPLAY"
-  xterm -geometry 80x24+40+40 -e "$demo" &
+  xterm -geometry 80x24+40+40 -e "$demo" 2>"$work/xterm.log" &
   terminal=$!
   window=$("$screenshot_tool" Kelvo "$shot" 30)
-  xdotool key --window "$window" space
+  # NOTE: the demo ends on the key's press; its release then finds no window,
+  # which xdotool reports as an error.
+  xdotool key --window "$window" space 2>/dev/null || true
   for _ in $(seq 100); do kill -0 "$terminal" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$terminal" 2>/dev/null; then
     echo "kelvo: the demo did not end after the key press" >&2

@@ -148,7 +148,7 @@ HWND WINAPI GetConsoleWindow(void) {
     Console& c = console();
     std::lock_guard<std::mutex> guard(c.mutex);
     probe_locked(c);
-    if (c.fd >= 0 && !c.window) c.window = open_console_window(c.terminal_window, tracked_outer(c.fd));
+    if (c.fd >= 0 && !c.window) c.window = open_console_window(c.terminal_window, tracked_outer(c.fd), false);
     return c.window;
 }
 
@@ -167,7 +167,7 @@ BOOL WINAPI AllocConsole(void) {
     c.terminal_window = terminal->window_id;
     c.emulator.store(terminal->emulator);
     clear_console_input();
-    c.window = open_console_window(c.terminal_window, tracked_outer(c.fd));
+    c.window = open_console_window(c.terminal_window, tracked_outer(c.fd), true);
     return TRUE;
 }
 

@@ -134,6 +134,7 @@ LRESULT CALLBACK console_window_proc(HWND window, UINT message, WPARAM wparam, L
 struct ThreadStart {
     std::uint64_t terminal_window;
     RECT tracked_outer;
+    bool being_shown;
     HANDLE ready;
     HWND window = nullptr;  // set by the thread before `ready`
     DWORD error = ERROR_SUCCESS;
@@ -159,7 +160,7 @@ DWORD WINAPI console_window_thread(LPVOID parameter) {
     if (terminal) {
         if (std::optional<display::Rect> where = backend->outer_rect(terminal))
             outer = RECT{where->left, where->top, where->right, where->bottom};
-        visible = backend->is_mapped(terminal).value_or(true);
+        visible = start->being_shown || backend->is_mapped(terminal).value_or(true);
     }
     auto surface = std::make_shared<TerminalSurface>(backend, terminal);
     char title[MAX_PATH] = {};
@@ -184,8 +185,8 @@ DWORD WINAPI console_window_thread(LPVOID parameter) {
 
 }  // namespace
 
-HWND open_console_window(std::uint64_t terminal_window, const RECT& tracked_outer) {
-    ThreadStart start{terminal_window, tracked_outer, CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+HWND open_console_window(std::uint64_t terminal_window, const RECT& tracked_outer, bool being_shown) {
+    ThreadStart start{terminal_window, tracked_outer, being_shown, CreateEventA(nullptr, FALSE, FALSE, nullptr)};
     if (!start.ready) return nullptr;
     HANDLE thread = CreateThread(nullptr, 0, console_window_thread, &start, 0, nullptr);
     if (thread) {

@@ -23,8 +23,10 @@ namespace kelvo::console {
 
 // Starts the console window's thread and returns its window: on the terminal
 // window with X11 id `terminal_window` (0: none known), else at
-// `tracked_outer`, visible. Null (last error set) when it cannot be made.
-HWND open_console_window(std::uint64_t terminal_window, const RECT& tracked_outer);
+// `tracked_outer`, visible. It counts as visible when the terminal's window is
+// mapped, or when `being_shown` (a terminal just started maps its window a
+// little later). Null (last error set) when it cannot be made.
+HWND open_console_window(std::uint64_t terminal_window, const RECT& tracked_outer, bool being_shown);
 
 // Ends the console window (and its thread), showing the terminal's window
 // again if it was hidden through it. Waits until the window is gone.

@@ -41,9 +41,10 @@ protected:
         return session_.top_level(std::strtoull(first[0].c_str() + 9, nullptr, 10));
     }
 
+    // The graphics window, once it shows.
     std::uint64_t graphics_window() {
-        const std::vector<std::uint64_t> windows = session_.mapped_windows_of_class("Kelvo");
-        return windows.size() == 1 ? windows[0] : 0;
+        if (!session_.wait_until_class_mapped("Kelvo", 1)) return 0;
+        return session_.mapped_windows_of_class("Kelvo").at(0);
     }
 
     XtermSession session_;
@@ -70,7 +71,7 @@ TEST_F(ConsoleHandover, WindowTakesTheTerminalsPlaceAndTheTerminalComesBackWhere
     EXPECT_EQ(shown.x, 30);
     EXPECT_EQ(shown.y, 40);
     EXPECT_EQ(lines[2], window_line(30, 40, shown.width, shown.height));
-    EXPECT_FALSE(session_.state_of(terminal).mapped);
+    EXPECT_TRUE(session_.wait_until_mapped(terminal, false));
 
     session_.release("move");
     lines = session_.report_lines(4);
@@ -82,7 +83,7 @@ TEST_F(ConsoleHandover, WindowTakesTheTerminalsPlaceAndTheTerminalComesBackWhere
     EXPECT_EQ(after.width, before.width);  // the terminal keeps its size
     EXPECT_EQ(lines[3], "console 200 220 " + std::to_string(200 + before.width) + " " +
                             std::to_string(220 + before.height) + " 1");
-    EXPECT_TRUE(session_.mapped_windows_of_class("Kelvo").empty());
+    EXPECT_TRUE(session_.wait_until_class_mapped("Kelvo", 0));
     session_.release("end");
     EXPECT_TRUE(session_.wait_for_xterm());
 }
@@ -94,8 +95,8 @@ TEST_F(ConsoleHandover, OpeningAgainPutsTheNewWindowWhereTheOldOneWas) {
     const std::vector<std::string> lines = session_.report_lines(4);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3].substr(0, 15), "window 150 160 ");
-    EXPECT_FALSE(session_.state_of(terminal).mapped);
-    EXPECT_EQ(session_.mapped_windows_of_class("Kelvo").size(), 1u);
+    EXPECT_TRUE(session_.wait_until_mapped(terminal, false));
+    EXPECT_TRUE(session_.wait_until_class_mapped("Kelvo", 1));
     session_.release("end");
     // Returning with the window open: the exit handler shows the terminal at the window's place.
     EXPECT_TRUE(session_.wait_for_xterm());
@@ -127,6 +128,32 @@ TEST_F(ConsoleHandover, KeysTypedInTheWindowEndTheConsoleKeyRead) {
     const std::vector<std::string> lines = session_.report_lines(6);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{"code 97", "code 66", "code 224", "code 75"}));
+    EXPECT_TRUE(session_.wait_for_xterm());
+}
+
+TEST_F(ConsoleHandover, MouseActivityFromTheServerComesOutOfTheQueueInOrder) {
+    ASSERT_NE(start_in_terminal({"windowid", "open:320:240:0", "mouse", "mouse", "mouse", "close"}), 0u);
+    ASSERT_EQ(session_.report_lines(2).size(), 2u);
+    const std::uint64_t window = graphics_window();
+    ASSERT_NE(window, 0u);
+    const std::string id = std::to_string(window);
+    run_with_display({"xdotool", "mousemove", "--window", id, "10", "20"}, session_.display_name());
+    run_with_display({"xdotool", "keydown", "shift", "click", "1", "keyup", "shift"}, session_.display_name());
+    const std::vector<std::string> lines = session_.report_lines(5);
+    // WM_MOUSEMOVE, then WM_LBUTTONDOWN and WM_LBUTTONUP with Shift held.
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              (std::vector<std::string>{"mouse 512 10 20 0 0", "mouse 513 10 20 1 1", "mouse 514 10 20 1 0"}));
+    EXPECT_TRUE(session_.wait_for_xterm());
+}
+
+TEST_F(ConsoleHandover, CloseDisabledFlagKeepsTheWindowOpenWhenAskedToClose) {
+    ASSERT_NE(start_in_terminal({"windowid", "open:320:240:2", "await:asked", "window-rect", "close"}), 0u);
+    ASSERT_EQ(session_.report_lines(2).size(), 2u);
+    const std::uint64_t window = graphics_window();
+    ASSERT_NE(window, 0u);
+    session_.request_close(window);
+    session_.release("asked");
+    EXPECT_EQ(session_.report_lines(3).size(), 3u);  // the program went on
     EXPECT_TRUE(session_.wait_for_xterm());
 }
 

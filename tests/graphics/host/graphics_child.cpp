@@ -5,6 +5,7 @@
 //   close                 graph_close
 //   circle                draw_circle(100, 100, 50)
 //   getch                 print "code <n>" for one _getch()
+//   mouse                 print "mouse <message> <x> <y> <shift> <left>" for one read_mouse_event()
 //   window-rect           print "window <left> <top> <right> <bottom>" of the graphics window
 //   console-rect          print "console <left> <top> <right> <bottom> <visible>", or "console none"
 //   move:<x>:<y>          move the graphics window's outer top-left corner there
@@ -64,6 +65,10 @@ void run(const std::string& step) {
         draw_circle(100, 100, 50);
     } else if (step == "getch") {
         report("code " + std::to_string(_getch()));
+    } else if (step == "mouse") {
+        const MouseEvent event = read_mouse_event();
+        report("mouse " + std::to_string(event.message) + " " + std::to_string(event.x) + " " +
+               std::to_string(event.y) + " " + std::to_string(event.shift_down) + " " + std::to_string(event.left_down));
     } else if (step == "window-rect") {
         RECT r{};
         GetWindowRect(window, &r);

@@ -105,14 +105,14 @@ TEST_F(XtermConsole, AllocConsoleBringsUpAnXtermAndFreeConsoleEndsIt) {
     EXPECT_EQ(lines[0], "alloc 1 0");
     EXPECT_EQ(lines[1], "window yes");
     EXPECT_EQ(lines[2].substr(lines[2].rfind(' ')), " 1");
-    EXPECT_EQ(session_.mapped_windows_of_class("XTerm").size(), 1u);
+    EXPECT_TRUE(session_.wait_until_class_mapped("XTerm", 1));
 
     session_.release("seen");
     lines = session_.report_lines(6);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[3], "free 1");
     EXPECT_EQ(lines[4], "window no");
-    EXPECT_TRUE(session_.mapped_windows_of_class("XTerm").empty());
+    EXPECT_TRUE(session_.wait_until_class_mapped("XTerm", 0));
     session_.release("end");
     EXPECT_NE(program.wait(), -1);
 }

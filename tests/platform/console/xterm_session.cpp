@@ -148,6 +148,16 @@ std::vector<std::uint64_t> XtermSession::mapped_windows_of_class(const std::stri
     return found;
 }
 
+bool XtermSession::wait_until_class_mapped(const std::string& window_class, std::size_t count,
+                                           std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (mapped_windows_of_class(window_class).size() == count) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void XtermSession::request_close(std::uint64_t window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

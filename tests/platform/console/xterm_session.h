@@ -68,6 +68,9 @@ public:
     bool wait_until_mapped(std::uint64_t window, bool mapped, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Mapped top-level windows whose class is `window_class` (e.g. "XTerm", "Kelvo").
     std::vector<std::uint64_t> mapped_windows_of_class(const std::string& window_class);
+    // Polls until `count` top-level windows of `window_class` are mapped; false on timeout.
+    bool wait_until_class_mapped(const std::string& window_class, std::size_t count,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void request_close(std::uint64_t window);
 
