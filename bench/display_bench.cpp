@@ -36,14 +36,18 @@
 #include <vector>
 
 #include "platform/display/x11/x11_display.h"
+#include "bench/bare_xlib.h"
 #include "tests/platform/display/xvfb_server.h"
 
 namespace {
 
 using namespace kelvo::display;
+using kelvo::bench::BareSharedImage;
+using kelvo::bench::BareWindow;
+using kelvo::bench::test_frame;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWidth = kelvo::bench::kFrameWidth;
+constexpr int kHeight = kelvo::bench::kFrameHeight;
 
 kelvo::test::XvfbServer* started_server = nullptr;
 
@@ -114,14 +118,6 @@ private:
     std::set<WindowHandle> exposed_;
 };
 
-std::vector<std::uint32_t> test_frame() {
-    std::vector<std::uint32_t> frame(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) frame[y * kWidth + x] = static_cast<std::uint32_t>(x * 0x010203 ^ y * 0x030201);
-    }
-    return frame;
-}
-
 // A shown, exposed window of the interface, in one of the screen's 640x480 slots.
 WindowHandle shown_window(Backend& backend, ExposeWaiter& sink, int slot) {
     WindowOptions options;
@@ -132,66 +128,6 @@ WindowHandle shown_window(Backend& backend, ExposeWaiter& sink, int slot) {
     sink.wait(window);
     return window;
 }
-
-// A mapped, exposed 640x480 window of bare Xlib on a connection of its own.
-struct BareWindow {
-    Display* display = nullptr;
-    Window window = None;
-    GC gc = nullptr;
-
-    bool open(int slot) {
-        display = XOpenDisplay(server()->display_name().c_str());
-        if (!display) return false;
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), (slot % 3) * kWidth, (slot / 3) * kHeight,
-                                     kWidth, kHeight, 0, 0, 0);
-        XSelectInput(display, window, ExposureMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do {
-            XNextEvent(display, &event);
-        } while (event.type != Expose);
-        gc = XCreateGC(display, window, 0, nullptr);
-        return true;
-    }
-    ~BareWindow() {
-        if (display) XCloseDisplay(display);
-    }
-};
-
-// A shared image the size of a frame, attached to a bare connection.
-struct BareSharedImage {
-    Display* display = nullptr;
-    XShmSegmentInfo segment{};
-    XImage* image = nullptr;
-
-    bool make(Display* connection, const std::vector<std::uint32_t>& frame) {
-        display = connection;
-        const int screen = DefaultScreen(display);
-        image = XShmCreateImage(display, DefaultVisual(display, screen),
-                                static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr, &segment,
-                                kWidth, kHeight);
-        if (!image) return false;
-        segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
-        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-        segment.readOnly = True;
-        XShmAttach(display, &segment);
-        XSync(display, False);
-        shmctl(segment.shmid, IPC_RMID, nullptr);
-        for (int y = 0; y < kHeight; ++y) {
-            std::copy_n(frame.data() + y * kWidth, kWidth,
-                        reinterpret_cast<std::uint32_t*>(image->data + y * image->bytes_per_line));
-        }
-        return true;
-    }
-    ~BareSharedImage() {
-        if (!image) return;
-        XShmDetach(display, &segment);
-        image->data = nullptr;
-        XDestroyImage(image);
-        shmdt(segment.shmaddr);
-    }
-};
 
 // A full 640x480 frame pushed and synchronised, five ways taking turns (so
 // that the load of a shared machine falls on each alike). Counters: median
@@ -219,7 +155,7 @@ void PresentFullFrameSync(benchmark::State& state) {
 
     BareWindow bare_shared_window, bare_plain_window;
     BareSharedImage bare_image;
-    if (!bare_shared_window.open(3) || !bare_plain_window.open(4) || !bare_image.make(bare_shared_window.display, frame)) {
+    if (!bare_shared_window.open(server()->display_name(), 3) || !bare_plain_window.open(server()->display_name(), 4) || !bare_image.make(bare_shared_window.display, frame)) {
         return state.SkipWithError("cannot open the display");
     }
     const int screen = DefaultScreen(bare_plain_window.display);

@@ -2,11 +2,13 @@
  * Window surfaces on the display: a 32-bit pixel buffer the size of the
  * client area, drawn into through display DCs, and a display window that
  * shows it.
- * NOTE: the buffer is calloc'ed rather than taken from the display's
+ * NOTE: the buffer starts calloc'ed rather than taken from the display's
  * allocate_pixels or a zero-filled vector: large calloc blocks come as
  * untouched zero pages, which keeps a window's creation (and so a program's
  * first WM_PAINT) fast, while shared pixels cost a server round trip and
- * zeroing up front.
+ * zeroing up front. From the second push on, the buffer moves (once) into
+ * the display's own pixel memory, which it pushes without copying: a window
+ * that keeps being drawn on pays for its pixels once, not on every push.
  *
  * Each DC gets its own Drawable, which carries the DC's clip (the paint
  * rectangle for BeginPaint, the whole client area for GetDC). What a drawing
@@ -84,7 +86,7 @@ class DisplaySurface final : public WindowSurface, public std::enable_shared_fro
 public:
     DisplaySurface(display::Backend& backend, display::WindowHandle window, int width, int height)
         : backend_(backend), window_(window), width_(width), height_(height) {}
-    ~DisplaySurface() override { std::free(pixels_); }
+    ~DisplaySurface() override { release_buffer(pixels_, shared_); }
 
     // Makes the pixel buffer; false (last error set) when there is no memory for it.
     bool allocate() {
@@ -95,13 +97,15 @@ public:
     void close() override {
         std::vector<std::pair<HDC, std::shared_ptr<WindowDrawable>>> dcs;
         std::uint32_t* pixels;
+        bool shared;
         {
             gdi::GdiLock gdi;
             closed_ = true;
             pixels = std::exchange(pixels_, nullptr);
+            shared = std::exchange(shared_, false);
             width_ = height_ = 0;
         }
-        std::free(pixels);
+        release_buffer(pixels, shared);
         {
             std::lock_guard<std::mutex> guard(mutex_);
             dcs.swap(dcs_);
@@ -191,6 +195,7 @@ public:
             std::lock_guard<std::mutex> guard(mutex_);
             if (empty_rect(pending_)) return;
         }
+        share_pixels();
         gdi::GdiLock gdi;
         RECT area;
         {
@@ -203,6 +208,7 @@ public:
         const display::PixelView view{pixels_, stride_locked(), width_, height_};
         backend_.present(window_, view, display::Point{area.left, area.top},
                          display::Rect{area.left, area.top, area.right, area.bottom});
+        ++pushes_;
     }
 
     // The canvas for a DC with this clip; the GDI lock is held.
@@ -230,11 +236,52 @@ private:
     // Rows of the buffer are as long as the (at least 1 pixel wide) buffer; the GDI lock is held.
     std::ptrdiff_t stride_locked() const { return std::max(width_, 1); }
 
+    // Moves the buffer into the display's pixel memory, once the window has
+    // been pushed before; nothing changes when the display has none to give.
+    void share_pixels() {
+        display::Size size;
+        {
+            gdi::GdiLock gdi;
+            if (closed_ || shared_ || share_refused_ || pushes_ < 1 || !pixels_) return;
+            size = display_size(width_, height_);
+        }
+        // NOTE: allocating waits for the display's thread: no lock is held for it.
+        std::uint32_t* shared = backend_.allocate_pixels(size);
+        std::uint32_t* unused = shared;
+        bool unused_is_shared = true;
+        {
+            gdi::GdiLock gdi;
+            if (!shared) {
+                share_refused_ = true;
+                return;
+            }
+            if (!closed_ && !shared_ && pixels_ && display_size(width_, height_) == size) {
+                std::copy_n(pixels_, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
+                            shared);
+                unused = std::exchange(pixels_, shared);
+                unused_is_shared = false;
+                shared_ = true;
+            }
+        }
+        release_buffer(unused, unused_is_shared);
+    }
+
+    // Gives back a buffer: the display's pixel memory, or a calloc'ed block.
+    void release_buffer(std::uint32_t* pixels, bool shared) {
+        if (!pixels) return;
+        if (shared) {
+            backend_.free_pixels(pixels);
+        } else {
+            std::free(pixels);
+        }
+    }
+
     // Gives the buffer a new size, keeping what overlaps. Without memory for
     // the new size, the window draws nothing until its next resize.
     void resize(int width, int height) {
         std::uint32_t* next = new_buffer(width, height);
         std::uint32_t* old;
+        bool old_shared = false;
         {
             gdi::GdiLock gdi;
             if (closed_) {
@@ -245,11 +292,13 @@ private:
                 for (int y = 0; y < keep_height; ++y)
                     std::copy_n(pixels_ + y * stride_locked(), keep_width, next + static_cast<std::ptrdiff_t>(y) * std::max(width, 1));
                 old = std::exchange(pixels_, next);
+                old_shared = std::exchange(shared_, false);
                 width_ = next ? width : 0;
                 height_ = next ? height : 0;
+                pushes_ = 0;
             }
         }
-        std::free(old);
+        release_buffer(old, old_shared);
     }
 
     // A zeroed buffer of at least 1 x 1 pixels, or null.
@@ -263,7 +312,10 @@ private:
     const display::WindowHandle window_;
 
     // Guarded by the GDI lock.
-    std::uint32_t* pixels_ = nullptr;  // calloc'ed
+    std::uint32_t* pixels_ = nullptr;  // calloc'ed, or the display's pixel memory when shared_
+    bool shared_ = false;
+    bool share_refused_ = false;  // the display had no pixel memory to give
+    int pushes_ = 0;              // pushes since the buffer was made
     int width_;
     int height_;
     bool closed_ = false;

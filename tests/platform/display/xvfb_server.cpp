@@ -205,4 +205,20 @@ void XvfbServer::stop() {
     pid_ = -1;
 }
 
+void stop_when_this_process_ends(pid_t pid) {
+    // A child waits for the end of a pipe whose other end only this process holds.
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        close(ends[1]);
+        char byte;
+        while (read(ends[0], &byte, 1) != 0) {
+        }
+        kill(pid, SIGTERM);
+        _exit(0);
+    }
+    close(ends[0]);  // the write end stays open, unused, until this process ends
+}
+
 }  // namespace kelvo::test

@@ -58,6 +58,11 @@ int run_with_display(const std::vector<std::string>& arguments, const std::strin
 pid_t spawn_with_display(const std::vector<std::string>& arguments, const std::string& display_name,
                          int stdout_fd = -1, int stderr_fd = -1);
 
+// Stops `pid` (SIGTERM) once this process has ended, however it ends: for a
+// server that this process's display uses until its very end, since the
+// display's loss would end the process early.
+void stop_when_this_process_ends(pid_t pid);
+
 // Waits for a child for at most `timeout`; its wait status, or -1 when it is still running.
 int wait_for_child(pid_t pid, std::chrono::milliseconds timeout);
 

@@ -33,23 +33,6 @@ namespace {
 
 using namespace user_test;
 
-// Stops `pid` (SIGTERM) once this process has ended: a child waits for the
-// end of a pipe whose other end only this process holds.
-void stop_when_this_process_ends(pid_t pid) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return;
-    const pid_t watcher = fork();
-    if (watcher == 0) {
-        close(ends[1]);
-        char byte;
-        while (read(ends[0], &byte, 1) != 0) {
-        }
-        kill(pid, SIGTERM);
-        _exit(0);
-    }
-    close(ends[0]);  // the write end stays open, unused, until this process ends
-}
-
 struct Server {
     bool available = false;
     std::string error;
@@ -67,7 +50,7 @@ const Server& server() {
         }
         s->xvfb = new kelvo::test::XvfbServer;
         if (!s->xvfb->start(1024, 768, &s->error)) return s;
-        stop_when_this_process_ends(s->xvfb->pid());
+        kelvo::test::stop_when_this_process_ends(s->xvfb->pid());
         s->display_name = s->xvfb->display_name();
         setenv("DISPLAY", s->display_name.c_str(), 1);
         setenv("KELVO_DISPLAY", "x11", 1);

@@ -1,0 +1,182 @@
+/*
+ * The graphics layer on a private Xvfb (-noreset), beside bare Xlib doing the
+ * same work:
+ *  - FirstPaint: a whole process from exec to graph_open(640, 480, 0)'s black
+ *    window shown on the server (graph_first_paint; again with the C++
+ *    runtime linked statically) against bare Xlib's map to first Expose;
+ *    median wall times of 41 runs each, taken in turns, and their ratios.
+ *  - FlushScreenShown: flush_screen() of a 640x480 frame until the server
+ *    has it, against one XShmPutImage + XSync of the same frame; median
+ *    microseconds of 300 rounds taken in turns, and the ratio.
+ *  - MouseToRead: the pointer warped over the window (by another client)
+ *    until read_mouse_event() returns the WM_MOUSEMOVE; median microseconds.
+ * Skips everything (with a message) when Xvfb is not installed.
+ */
+// NOTE: Google Benchmark first: Xlib defines macros (None, Bool) that may clash with its names.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/bare_xlib.h"
+#include "graphics/graphics.h"
+#include "platform/user/display_link.h"
+#include "tests/platform/display/xvfb_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using kelvo::bench::kFrameHeight;
+using kelvo::bench::kFrameWidth;
+
+kelvo::test::XvfbServer* started_server = nullptr;
+
+// The one server every benchmark uses; started on first use, stopped by main.
+// This process's own windows go to it too.
+kelvo::test::XvfbServer* server() {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        auto server = std::make_unique<kelvo::test::XvfbServer>();
+        if (kelvo::test::program_available("Xvfb") && server->start(1920, 1080)) {
+            started_server = server.release();
+            kelvo::test::stop_when_this_process_ends(started_server->pid());
+            setenv("DISPLAY", started_server->display_name().c_str(), 1);
+            setenv("KELVO_DISPLAY", "x11", 1);
+            unsetenv("WINDOWID");  // never hide the terminal the benchmark runs in
+        }
+    }
+    return started_server;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double elapsed_us(Clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
+}
+
+// One run of a program against the server, in milliseconds of wall time; negative when it failed.
+double run_once(const char* program) {
+    const auto started = Clock::now();
+    if (kelvo::test::run_with_display({program}, server()->display_name()) != 0) return -1;
+    return elapsed_us(started) / 1000.0;
+}
+
+void FirstPaint(benchmark::State& state) {
+    if (!server()) return state.SkipWithError("no Xvfb");
+    constexpr int kRounds = 41;
+    const char* programs[] = {KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_GRAPH_FIRST_PAINT_PROGRAM,
+                              KELVO_GRAPH_FIRST_PAINT_STATIC_CXX_PROGRAM};
+    std::vector<double> times[3];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                const double ms = run_once(programs[i]);
+                if (ms < 0) return state.SkipWithError("a program failed");
+                times[i].push_back(ms);
+            }
+        }
+    }
+    const double bare = median(times[0]), graph = median(times[1]), static_cxx = median(times[2]);
+    state.counters["bare_ms"] = bare;
+    state.counters["graph_open_ms"] = graph;
+    state.counters["graph_open_static_cxx_ms"] = static_cxx;
+    state.counters["ratio"] = graph / bare;
+    state.counters["ratio_static_cxx"] = static_cxx / bare;
+}
+
+// Waits until the server shows what the window's DCs drew.
+void show_now(HWND window) {
+    ReleaseDC(window, GetDC(window));
+    kelvo::user::display_backend()->sync();
+}
+
+void FlushScreenShown(benchmark::State& state) {
+    if (!server()) return state.SkipWithError("no Xvfb");
+    constexpr int kRounds = 300;
+    const std::vector<std::uint32_t> frame = kelvo::bench::test_frame();
+    HWND window = graph_open(kFrameWidth, kFrameHeight, 0);
+    kelvo::bench::BareWindow bare_window;
+    kelvo::bench::BareSharedImage bare_image;
+    if (!window || !bare_window.open(server()->display_name(), 2) || !bare_image.make(bare_window.display, frame))
+        return state.SkipWithError("cannot open the windows");
+    std::memcpy(surface_pixels(nullptr), frame.data(), frame.size() * sizeof frame[0]);
+    show_now(window);
+
+    std::vector<double> graph_us, bare_us, copy_us;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            auto started = Clock::now();
+            flush_screen();
+            copy_us.push_back(elapsed_us(started));
+            show_now(window);
+            graph_us.push_back(elapsed_us(started));
+            started = Clock::now();
+            XShmPutImage(bare_window.display, bare_window.window, bare_window.gc, bare_image.image, 0, 0, 0, 0,
+                         kFrameWidth, kFrameHeight, False);
+            XSync(bare_window.display, False);
+            bare_us.push_back(elapsed_us(started));
+        }
+    }
+    graph_close();
+    state.counters["flush_screen_us"] = median(graph_us);
+    state.counters["of_which_copy_us"] = median(copy_us);
+    state.counters["bare_shm_put_us"] = median(bare_us);
+    state.counters["ratio"] = median(graph_us) / median(bare_us);
+}
+
+void MouseToRead(benchmark::State& state) {
+    if (!server()) return state.SkipWithError("no Xvfb");
+    constexpr int kRounds = 200;
+    HWND window = graph_open(kFrameWidth, kFrameHeight, 0);
+    Display* mover = XOpenDisplay(server()->display_name().c_str());
+    if (!window || !mover) return state.SkipWithError("cannot open the window");
+    show_now(window);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    flush_mouse_events();
+
+    std::vector<double> latency_us;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const int x = 100 + round % 2 * 50;
+            const auto started = Clock::now();
+            XWarpPointer(mover, 0, DefaultRootWindow(mover), 0, 0, 0, 0, origin.x + x, origin.y + 100);
+            XFlush(mover);
+            MouseEvent event{};
+            do {
+                event = read_mouse_event();
+            } while (event.message != WM_MOUSEMOVE || event.x != x);
+            latency_us.push_back(elapsed_us(started));
+        }
+    }
+    XCloseDisplay(mover);
+    graph_close();
+    state.counters["median_us"] = median(latency_us);
+}
+
+BENCHMARK(FirstPaint)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FlushScreenShown)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MouseToRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // NOTE: the graphics layer keeps its display open until the process ends,
+    // so the server is left to the watcher that stops it once this process is gone.
+    return 0;
+}
