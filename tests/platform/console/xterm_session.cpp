@@ -128,7 +128,7 @@ bool XtermSession::wait_until_mapped(std::uint64_t window, bool mapped, std::chr
     }
 }
 
-std::vector<std::uint64_t> XtermSession::mapped_windows_of_class(const std::string& window_class) {
+std::vector<std::uint64_t> XtermSession::mapped_windows_of_class(const std::string& window_class, bool mapped_only) {
     XSync(x_, False);
     ::Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -139,7 +139,7 @@ std::vector<std::uint64_t> XtermSession::mapped_windows_of_class(const std::stri
         if (!XGetClassHint(x_, children[i], &hint)) continue;
         XWindowAttributes attributes{};
         XGetWindowAttributes(x_, children[i], &attributes);
-        if (window_class == (hint.res_class ? hint.res_class : "") && attributes.map_state != IsUnmapped)
+        if (window_class == (hint.res_class ? hint.res_class : "") && (!mapped_only || attributes.map_state != IsUnmapped))
             found.push_back(children[i]);
         XFree(hint.res_name);
         XFree(hint.res_class);
@@ -156,6 +156,24 @@ bool XtermSession::wait_until_class_mapped(const std::string& window_class, std:
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+std::vector<std::uint32_t> XtermSession::pixels(std::uint64_t window, int* width, int* height) {
+    XSync(x_, False);
+    XWindowAttributes attributes{};
+    std::vector<std::uint32_t> result;
+    if (!XGetWindowAttributes(x_, static_cast<::Window>(window), &attributes)) return result;
+    XImage* image = XGetImage(x_, static_cast<::Window>(window), 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return result;
+    *width = attributes.width;
+    *height = attributes.height;
+    result.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) result.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+    XDestroyImage(image);
+    return result;
 }
 
 void XtermSession::request_close(std::uint64_t window) {

@@ -66,11 +66,14 @@ public:
     XWindowState state_of(std::uint64_t window);
     // Polls until the window's mapped state is `mapped`; false on timeout.
     bool wait_until_mapped(std::uint64_t window, bool mapped, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    // Mapped top-level windows whose class is `window_class` (e.g. "XTerm", "Kelvo").
-    std::vector<std::uint64_t> mapped_windows_of_class(const std::string& window_class);
+    // Mapped top-level windows whose class is `window_class` (e.g. "XTerm", "Kelvo"); all of them, mapped
+    // or not, when `mapped_only` is false.
+    std::vector<std::uint64_t> mapped_windows_of_class(const std::string& window_class, bool mapped_only = true);
     // Polls until `count` top-level windows of `window_class` are mapped; false on timeout.
     bool wait_until_class_mapped(const std::string& window_class, std::size_t count,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The window's pixels (0x00RRGGBB, rows top-down) as the server shows them; empty when it cannot read them.
+    std::vector<std::uint32_t> pixels(std::uint64_t window, int* width, int* height);
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void request_close(std::uint64_t window);
 
