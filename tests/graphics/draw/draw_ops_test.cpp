@@ -1,0 +1,193 @@
+// The drawing operations on both targets (the screen on the headless display,
+// and an off-screen surface): the pixels of each fill style, draw_circle's
+// restoring of the fill style, and batch drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "graphics/host/graphics_context.h"
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr int kCentre = 32;
+constexpr int kRadius = 20;
+
+enum class Target { screen, surface };
+
+std::string target_name(Target target) { return target == Target::screen ? "screen" : "surface"; }
+
+// Reads a DC's pixels through a surface of our own.
+std::vector<std::uint32_t> dc_pixels(HDC dc, int width, int height) {
+    Surface copy(width, height);
+    BitBlt(copy.memory_dc, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    std::vector<std::uint32_t> pixels(copy.pixels, copy.pixels + width * height);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+class DrawOps : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+#ifndef _WIN32
+        setenv("KELVO_DISPLAY", "headless", 1);
+#endif
+    }
+    void TearDown() override {
+        select_draw_target(nullptr);
+        graph_close();
+    }
+
+    // Makes `target` current, black, with the default drawing state.
+    void use(Target target) {
+        if (target == Target::screen) {
+            ASSERT_NE(graph_open(kSize, kSize, 0), nullptr);
+        } else {
+            select_draw_target(&surface_);
+            reset_defaults();
+            std::fill(surface_.pixels, surface_.pixels + kSize * kSize, 0u);
+        }
+    }
+
+    // The pixels of the target's drawing (for the screen: the window surface and the window alike).
+    std::vector<std::vector<std::uint32_t>> drawn(Target target) {
+        if (target == Target::surface) return {dc_pixels(surface_.memory_dc, kSize, kSize)};
+        return {dc_pixels(graphics_context.target_dc, kSize, kSize), dc_pixels(graphics_context.window_dc, kSize, kSize)};
+    }
+
+    Surface surface_{kSize, kSize};
+};
+
+// 8 x 8 pattern surfaces: a checkerboard of white and black, and a colour ramp.
+Surface checkerboard() {
+    Surface pattern(8, 8);
+    for (int i = 0; i < 64; ++i) pattern.pixels[i] = ((i % 8 + i / 8) % 2 == 0) ? 0xFFFFFFu : 0u;
+    return pattern;
+}
+
+std::uint32_t ramp(int x, int y) { return static_cast<std::uint32_t>((x * 30) << 16 | (y * 30) << 8 | 0x40); }
+
+Surface colour_ramp() {
+    Surface pattern(8, 8);
+    for (int i = 0; i < 64; ++i) pattern.pixels[i] = ramp(i % 8, i / 8);
+    return pattern;
+}
+
+struct StyleCase {
+    const char* name;
+    int style;
+    int hatch;
+    std::function<Surface()> pattern;
+    // The pixel expected at (x, y) well inside the circle.
+    std::function<std::uint32_t(int x, int y)> inside;
+};
+
+TEST_F(DrawOps, EachFillStylePaintsTheInteriorOnBothTargets) {
+    constexpr std::uint32_t white = 0xFFFFFF;
+    const StyleCase cases[] = {
+        {"solid", BS_SOLID, 0, nullptr, [](int, int) { return white; }},
+        {"null", BS_NULL, 0, nullptr, [](int, int) { return 0u; }},
+        {"horizontal hatch", BS_HATCHED, HS_HORIZONTAL, nullptr, [](int, int y) { return y % 8 == 0 ? white : 0u; }},
+        {"vertical hatch", BS_HATCHED, HS_VERTICAL, nullptr, [](int x, int) { return x % 8 == 0 ? white : 0u; }},
+        {"cross hatch", BS_HATCHED, HS_CROSS, nullptr,
+         [](int x, int y) { return x % 8 == 0 || y % 8 == 0 ? white : 0u; }},
+        // Black pattern pixels show the background colour (black), the others the text colour (white).
+        {"monochrome pattern", BS_PATTERN, 0, checkerboard,
+         [](int x, int y) { return (x % 8 + y % 8) % 2 == 0 ? white : 0u; }},
+        {"colour pattern", BS_DIBPATTERN, 0, colour_ramp, [](int x, int y) { return ramp(x % 8, y % 8); }},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        for (const StyleCase& c : cases) {
+            SCOPED_TRACE(target_name(target) + ", " + c.name);
+            use(target);
+            Surface pattern = c.pattern ? c.pattern() : Surface(0, 0);
+            set_fill_type(c.style, c.hatch, c.pattern ? &pattern : nullptr);
+            fill_circle(kCentre, kCentre, kRadius);
+            for (const std::vector<std::uint32_t>& pixels : drawn(target)) {
+                int wrong = 0;
+                for (int y = kCentre - 14; y <= kCentre + 14; ++y) {
+                    for (int x = kCentre - 14; x <= kCentre + 14; ++x) {
+                        if ((x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre) > 14 * 14) continue;
+                        if (pixels[y * kSize + x] != c.inside(x, y) && wrong++ < 3)
+                            ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixels[y * kSize + x];
+                    }
+                }
+                EXPECT_EQ(pixels[kCentre * kSize + kCentre - kRadius], white);  // the outline, in the pen
+                EXPECT_EQ(pixels[kCentre * kSize + kCentre - kRadius - 1], 0u);  // nothing outside
+            }
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+TEST_F(DrawOps, DrawCircleRestoresTheFillStyleWithANewBrush) {
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        use(target);
+        set_fill_type(BS_HATCHED, HS_DIAGCROSS, nullptr);
+        HDC dc = graphics_context.target_dc;
+        HGDIOBJ before = GetCurrentObject(dc, OBJ_BRUSH);
+        draw_circle(kCentre, kCentre, kRadius);
+        FillStyle style;
+        read_fill_style(style);
+        EXPECT_EQ(style.style, static_cast<UINT>(BS_HATCHED));
+        EXPECT_EQ(style.hatch, static_cast<UINT>(HS_DIAGCROSS));
+        HGDIOBJ after = GetCurrentObject(dc, OBJ_BRUSH);
+        EXPECT_NE(after, before);
+        LOGBRUSH brush{};
+        ASSERT_EQ(GetObjectA(after, sizeof brush, &brush), static_cast<int>(sizeof brush));
+        EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_HATCHED));
+        EXPECT_EQ(brush.lbHatch, static_cast<ULONG_PTR>(HS_DIAGCROSS));
+        // The interior is untouched: the circle was drawn with the null brush.
+        EXPECT_EQ(drawn(target)[0][kCentre * kSize + kCentre], 0u);
+
+        // With the null brush already current nothing about the brush changes.
+        set_fill_type(BS_NULL, 0, nullptr);
+        HGDIOBJ null_brush = GetCurrentObject(dc, OBJ_BRUSH);
+        draw_circle(kCentre, kCentre, kRadius / 2);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), null_brush);
+        if (target == Target::screen) graph_close();
+    }
+}
+
+TEST_F(DrawOps, BatchDrawingShowsOnTheWindowOnlyAtTheFlush) {
+    use(Target::screen);
+    start_batch();
+    fill_circle(kCentre, kCentre, kRadius);
+    std::vector<std::vector<std::uint32_t>> pixels = drawn(Target::screen);
+    EXPECT_EQ(pixels[0][kCentre * kSize + kCentre], 0xFFFFFFu);  // in the window surface
+    EXPECT_EQ(pixels[1][kCentre * kSize + kCentre], 0u);         // not yet on the window
+
+    flush_region(kCentre, kCentre, kCentre, kCentre);  // exactly one pixel
+    pixels = drawn(Target::screen);
+    EXPECT_EQ(pixels[1][kCentre * kSize + kCentre], 0xFFFFFFu);
+    EXPECT_EQ(pixels[1][kCentre * kSize + kCentre + 1], 0u);
+    EXPECT_EQ(pixels[1][(kCentre + 1) * kSize + kCentre], 0u);
+
+    finish_batch();
+    pixels = drawn(Target::screen);
+    EXPECT_EQ(pixels[1], pixels[0]);
+    fill_circle(10, 10, 3);  // batch drawing is over: straight onto the window again
+    pixels = drawn(Target::screen);
+    EXPECT_EQ(pixels[1][10 * kSize + 10], 0xFFFFFFu);
+}
+
+TEST_F(DrawOps, BatchAndFlushCallsDoNothingWhileASurfaceIsTheTarget) {
+    use(Target::surface);
+    start_batch();
+    flush_region(0, 0, 10, 10);
+    flush_screen();
+    finish_batch_region(0, 0, 10, 10);
+    finish_batch();
+    fill_circle(kCentre, kCentre, kRadius);  // a surface is drawn on whatever the flag says
+    EXPECT_EQ(drawn(Target::surface)[0][kCentre * kSize + kCentre], 0xFFFFFFu);
+    EXPECT_EQ(graphics_context.batch_drawing, 0);
+}
+
+}  // namespace
