@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux)
 demo_packages=(xvfb xterm xdotool x11-utils)
 
 case "${1:-build}" in

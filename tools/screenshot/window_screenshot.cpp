@@ -6,8 +6,9 @@
 //
 // Exit status 0 on success, 1 when no such window showed in time or the
 // picture could not be written, 2 on bad usage or no display.
-// The PNG is written with stored (uncompressed) deflate blocks: no image
-// library needed, and a 640 x 480 picture is under a megabyte.
+// The PNG's pixels are deflated with the fixed codes and runs of equal bytes
+// only: no image library is needed, and a picture that is mostly one colour
+// (like the demo's) comes out at a few kilobytes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -50,22 +51,75 @@ void chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<s
     put32(png, crc32(body.data(), body.size()));
 }
 
-// A zlib stream of stored blocks holding `raw`.
-std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
+// Writes bits into a byte stream, least significant bit first (deflate's order).
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void bits(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) put((value >> i) & 1);
+    }
+    // A Huffman code goes out most significant bit first.
+    void code(std::uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i) put((value >> i) & 1);
+    }
+    void finish() {
+        if (filled_) out_.push_back(current_);
+    }
+
+private:
+    void put(std::uint32_t bit) {
+        current_ = static_cast<std::uint8_t>(current_ | (bit << filled_));
+        if (++filled_ == 8) {
+            out_.push_back(current_);
+            current_ = 0;
+            filled_ = 0;
+        }
+    }
+    std::vector<std::uint8_t>& out_;
+    std::uint8_t current_ = 0;
+    int filled_ = 0;
+};
+
+// A literal/length symbol in the fixed code.
+void fixed_symbol(BitWriter& writer, int symbol) {
+    if (symbol < 144) writer.code(0x30 + symbol, 8);
+    else if (symbol < 256) writer.code(0x190 + symbol - 144, 9);
+    else if (symbol < 280) writer.code(symbol - 256, 7);
+    else writer.code(0xC0 + symbol - 280, 8);
+}
+
+// A match of `length` (3..258) bytes at distance 1: the previous byte repeated.
+void repeat_previous(BitWriter& writer, int length) {
+    static const int base[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27,
+                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    int index = 28;
+    while (base[index] > length) --index;
+    fixed_symbol(writer, 257 + index);
+    writer.bits(static_cast<std::uint32_t>(length - base[index]), extra[index]);
+    writer.code(0, 5);  // distance code 0: distance 1
+}
+
+// A zlib stream holding `raw`: one fixed-code block, runs of a repeated byte as matches.
+std::vector<std::uint8_t> zlib_deflate(const std::vector<std::uint8_t>& raw) {
     std::vector<std::uint8_t> out{0x78, 0x01};
-    std::size_t offset = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(raw.size() - offset, 65535);
-        const bool last = offset + length == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<std::uint8_t>(length & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(length >> 8));
-        out.push_back(static_cast<std::uint8_t>(~length & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((~length >> 8) & 0xFF));
-        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
-                   raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
-        offset += length;
-    } while (offset < raw.size());
+    BitWriter writer(out);
+    writer.bits(1, 1);  // the last block
+    writer.bits(1, 2);  // fixed codes
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        std::size_t run = 0;
+        while (i > 0 && i + run < raw.size() && run < 258 && raw[i + run] == raw[i - 1]) ++run;
+        if (run >= 3) {
+            repeat_previous(writer, static_cast<int>(run));
+            i += run;
+        } else {
+            fixed_symbol(writer, raw[i]);
+            ++i;
+        }
+    }
+    fixed_symbol(writer, 256);  // end of block
+    writer.finish();
     std::uint32_t a = 1, b = 0;
     for (std::uint8_t byte : raw) {
         a = (a + byte) % 65521;
@@ -94,7 +148,7 @@ bool write_png(const std::string& path, XImage* image) {
     put32(header, static_cast<std::uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
     chunk(png, "IHDR", header);
-    chunk(png, "IDAT", zlib_stored(raw));
+    chunk(png, "IDAT", zlib_deflate(raw));
     chunk(png, "IEND", {});
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
