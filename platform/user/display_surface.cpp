@@ -6,7 +6,7 @@
  * allocate_pixels or a zero-filled vector: large calloc blocks come as
  * untouched zero pages, which keeps a window's creation (and so a program's
  * first WM_PAINT) fast, while shared pixels cost a server round trip and
- * zeroing up front. From the second push on, the buffer moves (once) into
+ * zeroing up front. From the fourth push on, the buffer moves (once) into
  * the display's own pixel memory, which it pushes without copying: a window
  * that keeps being drawn on pays for its pixels once, not on every push.
  *
@@ -236,13 +236,17 @@ private:
     // Rows of the buffer are as long as the (at least 1 pixel wide) buffer; the GDI lock is held.
     std::ptrdiff_t stride_locked() const { return std::max(width_, 1); }
 
-    // Moves the buffer into the display's pixel memory, once the window has
-    // been pushed before; nothing changes when the display has none to give.
+    // Moves the buffer into the display's pixel memory once the window has
+    // been pushed a few times; nothing changes when the display has none to
+    // give. NOTE: not sooner, because a window's first paint takes two or
+    // three pushes (its first WM_PAINT, then its owner's first drawing), and
+    // the move's server round trip and copy would fall on that paint.
+    static constexpr int kPushesBeforeSharing = 3;
     void share_pixels() {
         display::Size size;
         {
             gdi::GdiLock gdi;
-            if (closed_ || shared_ || share_refused_ || pushes_ < 1 || !pixels_) return;
+            if (closed_ || shared_ || share_refused_ || pushes_ < kPushesBeforeSharing || !pixels_) return;
             size = display_size(width_, height_);
         }
         // NOTE: allocating waits for the display's thread: no lock is held for it.

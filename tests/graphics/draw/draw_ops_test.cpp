@@ -84,23 +84,48 @@ struct StyleCase {
     int style;
     int hatch;
     std::function<Surface()> pattern;
-    // The pixel expected at (x, y) well inside the circle.
-    std::function<std::uint32_t(int x, int y)> inside;
+    // The pixel expected at (x, y) well inside the circle, with a hatch's lines
+    // at x % 8 == phase_x and y % 8 == phase_y.
+    std::function<std::uint32_t(int x, int y, int phase_x, int phase_y)> inside;
+    // Whether the case has a phase: where in its 8 x 8 cell a hatch line
+    // falls is the platform's to choose, so any one phase may hold.
+    bool phased = false;
 };
+
+// How many pixels well inside the circle differ from the case's expectation with a phase.
+int mismatches(const std::vector<std::uint32_t>& pixels, const StyleCase& c, int phase_x, int phase_y) {
+    int wrong = 0;
+    for (int y = kCentre - 14; y <= kCentre + 14; ++y) {
+        for (int x = kCentre - 14; x <= kCentre + 14; ++x) {
+            if ((x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre) > 14 * 14) continue;
+            if (pixels[y * kSize + x] != c.inside(x, y, phase_x, phase_y)) ++wrong;
+        }
+    }
+    return wrong;
+}
+
+// The fewest mismatches over the phases the case allows.
+int best_mismatches(const std::vector<std::uint32_t>& pixels, const StyleCase& c) {
+    int best = mismatches(pixels, c, 0, 0);
+    for (int phase = 1; c.phased && phase < 64; ++phase) best = std::min(best, mismatches(pixels, c, phase % 8, phase / 8));
+    return best;
+}
 
 TEST_F(DrawOps, EachFillStylePaintsTheInteriorOnBothTargets) {
     constexpr std::uint32_t white = 0xFFFFFF;
     const StyleCase cases[] = {
-        {"solid", BS_SOLID, 0, nullptr, [](int, int) { return white; }},
-        {"null", BS_NULL, 0, nullptr, [](int, int) { return 0u; }},
-        {"horizontal hatch", BS_HATCHED, HS_HORIZONTAL, nullptr, [](int, int y) { return y % 8 == 0 ? white : 0u; }},
-        {"vertical hatch", BS_HATCHED, HS_VERTICAL, nullptr, [](int x, int) { return x % 8 == 0 ? white : 0u; }},
+        {"solid", BS_SOLID, 0, nullptr, [](int, int, int, int) { return white; }},
+        {"null", BS_NULL, 0, nullptr, [](int, int, int, int) { return 0u; }},
+        {"horizontal hatch", BS_HATCHED, HS_HORIZONTAL, nullptr,
+         [](int, int y, int, int py) { return y % 8 == py ? white : 0u; }, true},
+        {"vertical hatch", BS_HATCHED, HS_VERTICAL, nullptr,
+         [](int x, int, int px, int) { return x % 8 == px ? white : 0u; }, true},
         {"cross hatch", BS_HATCHED, HS_CROSS, nullptr,
-         [](int x, int y) { return x % 8 == 0 || y % 8 == 0 ? white : 0u; }},
+         [](int x, int y, int px, int py) { return x % 8 == px || y % 8 == py ? white : 0u; }, true},
         // Black pattern pixels show the background colour (black), the others the text colour (white).
         {"monochrome pattern", BS_PATTERN, 0, checkerboard,
-         [](int x, int y) { return (x % 8 + y % 8) % 2 == 0 ? white : 0u; }},
-        {"colour pattern", BS_DIBPATTERN, 0, colour_ramp, [](int x, int y) { return ramp(x % 8, y % 8); }},
+         [](int x, int y, int, int) { return (x % 8 + y % 8) % 2 == 0 ? white : 0u; }},
+        {"colour pattern", BS_DIBPATTERN, 0, colour_ramp, [](int x, int y, int, int) { return ramp(x % 8, y % 8); }},
     };
     for (Target target : {Target::screen, Target::surface}) {
         for (const StyleCase& c : cases) {
@@ -110,14 +135,7 @@ TEST_F(DrawOps, EachFillStylePaintsTheInteriorOnBothTargets) {
             set_fill_type(c.style, c.hatch, c.pattern ? &pattern : nullptr);
             fill_circle(kCentre, kCentre, kRadius);
             for (const std::vector<std::uint32_t>& pixels : drawn(target)) {
-                int wrong = 0;
-                for (int y = kCentre - 14; y <= kCentre + 14; ++y) {
-                    for (int x = kCentre - 14; x <= kCentre + 14; ++x) {
-                        if ((x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre) > 14 * 14) continue;
-                        if (pixels[y * kSize + x] != c.inside(x, y) && wrong++ < 3)
-                            ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixels[y * kSize + x];
-                    }
-                }
+                EXPECT_EQ(best_mismatches(pixels, c), 0);
                 EXPECT_EQ(pixels[kCentre * kSize + kCentre - kRadius], white);  // the outline, in the pen
                 EXPECT_EQ(pixels[kCentre * kSize + kCentre - kRadius - 1], 0u);  // nothing outside
             }
