@@ -11,6 +11,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/host/graphics_context.h"
+#include "tests/support/known_differences.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST_F(GraphicsMode, OpensABlackWindowOfTheRequestedClientSize) {
 }
 
 TEST_F(GraphicsMode, DrawCircleShowsOnTheWindowAndInTheSurface) {
+    KNOWN_WINE_DIFFERENCE(EllipseInAdvancedModeLeavesOutRightAndBottomEdges);
     HWND window = graph_open(640, 480, 0);
     ASSERT_NE(window, nullptr);
     draw_circle(200, 200, 100);
@@ -156,8 +158,10 @@ TEST_F(GraphicsMode, FlushScreenCopiesPixelForPixelUnderATransform) {
 }
 
 TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
-    HWND first = graph_open(50, 50, 0);
-    HWND second = graph_open(60, 40, GRAPH_CLOSE_DISABLED | GRAPH_MINIMIZE_DISABLED);
+    // NOTE: sizes above the least a captioned window may have on the platform,
+    // which widens a narrower one.
+    HWND first = graph_open(200, 150, 0);
+    HWND second = graph_open(260, 120, GRAPH_CLOSE_DISABLED | GRAPH_MINIMIZE_DISABLED);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
     // The first window is only hidden: it belongs to its own thread.
@@ -165,8 +169,8 @@ TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
     EXPECT_TRUE(IsWindowVisible(second));
     RECT client{};
     GetClientRect(second, &client);
-    EXPECT_EQ(client.right, 60);
-    EXPECT_EQ(client.bottom, 40);
+    EXPECT_EQ(client.right, 260);
+    EXPECT_EQ(client.bottom, 120);
     graph_close();
     EXPECT_FALSE(IsWindowVisible(second));
     EXPECT_EQ(graphics_context.window_surface_ptr->hwnd, nullptr);
