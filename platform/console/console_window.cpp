@@ -45,6 +45,9 @@ public:
         if (terminal_) backend_->destroy_window(terminal_);  // forgets it; the window stays
     }
 
+    // NOTE: showing, hiding and moving the terminal wait until the server has
+    // done them: a program often ends right after giving the terminal back,
+    // and what it asked for last must not go with it.
     void show(bool visible, bool minimized) override {
         if (!terminal_) return;
         if (!visible) {
@@ -59,10 +62,13 @@ public:
             }
             note_hidden(false);
         }
+        backend_->sync();
     }
 
     void place(const RECT& outer, int, int) override {
-        if (terminal_) backend_->move_window(terminal_, display::Point{outer.left, outer.top});
+        if (!terminal_) return;
+        backend_->move_window(terminal_, display::Point{outer.left, outer.top});
+        backend_->sync();
     }
 
     std::optional<RECT> current_outer() override {

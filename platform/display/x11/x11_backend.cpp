@@ -185,6 +185,10 @@ DWORD X11Backend::request(const std::function<DWORD()>& work) {
     std::lock_guard<std::mutex> guard(connection_mutex_);
     if (closed_) return ERROR_INVALID_HANDLE;
     const DWORD error = work();
+    // NOTE: XPending flushes the output buffer only when no events wait in
+    // Xlib's queue; the explicit flush sends the requests in any case, so a
+    // process that ends right after (a terminal shown again) does not lose them.
+    XFlush(connection_);
     if (XPending(connection_) > 0) loop_->tasks.wake();
     return error;
 }
