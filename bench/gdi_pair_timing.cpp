@@ -1,0 +1,58 @@
+/*
+ * The yardstick for draw_bench on the real platform (a Windows build, run
+ * under Wine or on Windows): the same pairs of GDI calls that the screen
+ * drawing operations make, timed with QueryPerformanceCounter in a real
+ * graphics window: Ellipse with the null brush into the window surface's
+ * memory DC and into the window's DC (draw_circle's drawing), and the same
+ * with the solid brush (fill_circle's). Prints microseconds per pair, the
+ * median of 15 batches of 200 pairs, and the same for draw_circle and
+ * fill_circle themselves.
+ */
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "graphics/host/graphics_context.h"
+
+namespace {
+
+double median_us_per_call(const std::function<void()>& call) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> batches;
+    for (int batch = 0; batch < 15; ++batch) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        for (int i = 0; i < 200; ++i) call();
+        QueryPerformanceCounter(&end);
+        batches.push_back(static_cast<double>(end.QuadPart - start.QuadPart) * 1e6 /
+                          static_cast<double>(frequency.QuadPart) / 200.0);
+    }
+    std::sort(batches.begin(), batches.end());
+    return batches[batches.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    if (!graph_open(640, 480, 0)) return 1;
+    GraphicsContext& context = graphics_context;
+    const auto pair = [&] {
+        Ellipse(context.target_dc, 100, 100, 300, 300);
+        Ellipse(context.window_dc, 100, 100, 300, 300);
+    };
+    HGDIOBJ target_brush = SelectObject(context.target_dc, GetStockObject(NULL_BRUSH));
+    HGDIOBJ window_brush = SelectObject(context.window_dc, GetStockObject(NULL_BRUSH));
+    const double outline_pair = median_us_per_call(pair);
+    SelectObject(context.target_dc, target_brush);
+    SelectObject(context.window_dc, window_brush);
+    const double filled_pair = median_us_per_call(pair);
+    const double draw = median_us_per_call([] { draw_circle(200, 200, 100); });
+    const double fill = median_us_per_call([] { fill_circle(200, 200, 100); });
+    std::printf("gdi_outline_pair_us %.2f\ngdi_filled_pair_us %.2f\ndraw_circle_us %.2f\nfill_circle_us %.2f\n",
+                outline_pair, filled_pair, draw, fill);
+    graph_close();
+    return 0;
+}
