@@ -47,7 +47,11 @@ protected:
     // Makes `target` current, black, with the default drawing state.
     void use(Target target) {
         if (target == Target::screen) {
-            ASSERT_NE(graph_open(kSize, kSize, 0), nullptr);
+            HWND window = graph_open(kSize, kSize, 0);
+            ASSERT_NE(window, nullptr);
+            // The window's first paint is over before anything is drawn, so
+            // that a repaint from the window surface cannot come in between.
+            UpdateWindow(window);
         } else {
             select_draw_target(&surface_);
             reset_defaults();
