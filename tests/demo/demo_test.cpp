@@ -150,6 +150,15 @@ TEST(DemoWithoutConsole, DrawsDoesNotWaitAndExitsZero) {
     EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+TEST(DemoWithoutConsole, WithNoDisplayEitherItStillRunsToTheEnd) {
+    // No DISPLAY: the windows go to the headless display.
+    TerminalChild demo = TerminalChild::without_terminal({KELVO_DEMO}, {"DISPLAY=", "KELVO_DISPLAY=", "WINDOWID="});
+    ASSERT_TRUE(demo.started());
+    const int status = demo.wait();
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(demo.lines_until_exit().empty());  // and prints nothing
+}
+
 TEST(DemoInTmux, KeyTypedInTheTerminalEndsTheWait) {
     if (!program_available("tmux")) GTEST_SKIP() << "tmux is not installed";
     const std::filesystem::path folder =
