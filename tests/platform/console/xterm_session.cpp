@@ -33,6 +33,9 @@ bool XtermSession::available() { return program_available("Xvfb") && program_ava
 
 bool XtermSession::start(std::string* error) {
     if (!xvfb_.start(1024, 768, error)) return false;
+    // A test that dies without its destructors (a signal) still takes its
+    // server with it, and its terminals go with the server.
+    stop_when_this_process_ends(xvfb_.pid());
     x_ = XOpenDisplay(xvfb_.display_name().c_str());
     if (!x_) {
         if (error) *error = "cannot connect to " + xvfb_.display_name();
