@@ -155,6 +155,9 @@ bool write_png(const std::string& path, XImage* image) {
     return static_cast<bool>(file);
 }
 
+// Windows may go between being listed and being asked about: not an error here.
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
 // A mapped top-level window of `window_class`, or 0.
 Window find_window(Display* display, const std::string& window_class) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <window class> <output.png> [timeout seconds]\n", argv[0]);
         return 2;
     }
+    XSetErrorHandler(ignore_x_errors);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "window_screenshot: cannot open the X display\n");

@@ -20,6 +20,10 @@ namespace {
 
 std::atomic<int> sessions{0};
 
+// Windows come and go while the tests look at them (a program's probe window,
+// a terminal that ends): asking about one that has just gone is no failure.
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 XtermSession::~XtermSession() {
@@ -36,6 +40,7 @@ bool XtermSession::start(std::string* error) {
     // A test that dies without its destructors (a signal) still takes its
     // server with it, and its terminals go with the server.
     stop_when_this_process_ends(xvfb_.pid());
+    XSetErrorHandler(ignore_x_errors);
     x_ = XOpenDisplay(xvfb_.display_name().c_str());
     if (!x_) {
         if (error) *error = "cannot connect to " + xvfb_.display_name();
