@@ -180,6 +180,10 @@ TEST_F(DrawOps, DrawCircleRestoresTheFillStyleWithANewBrush) {
 
 TEST_F(DrawOps, BatchDrawingShowsOnTheWindowOnlyAtTheFlush) {
     use(Target::screen);
+    // The window thread repaints from the window surface whenever the display
+    // asks (an expose may come at any time), which would show the batch early;
+    // holding the context's lock keeps repaints out until the checks are done.
+    EnterCriticalSection(&graphics_context.lock);
     start_batch();
     fill_circle(kCentre, kCentre, kRadius);
     std::vector<std::vector<std::uint32_t>> pixels = drawn(Target::screen);
@@ -198,6 +202,7 @@ TEST_F(DrawOps, BatchDrawingShowsOnTheWindowOnlyAtTheFlush) {
     fill_circle(10, 10, 3);  // batch drawing is over: straight onto the window again
     pixels = drawn(Target::screen);
     EXPECT_EQ(pixels[1][10 * kSize + 10], 0xFFFFFFu);
+    LeaveCriticalSection(&graphics_context.lock);
 }
 
 TEST_F(DrawOps, BatchAndFlushCallsDoNothingWhileASurfaceIsTheTarget) {
