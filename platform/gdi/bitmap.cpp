@@ -34,9 +34,10 @@ std::shared_ptr<Bitmap> make_bitmap(int width, int height, int bits_per_pixel, s
     bitmap->height = height;
     bitmap->bits_per_pixel = bits_per_pixel;
     bitmap->row_bytes = row_bytes;
-    // NOTE: calloc, not new[]: large zeroed blocks then come straight from
-    // the system without being written.
-    bitmap->storage.reset(static_cast<std::uint8_t*>(std::calloc(row_bytes * static_cast<std::size_t>(height), 1)));
+    // NOTE: zeroed memory, not new[]: large blocks then come straight from
+    // the system without being written, in huge pages where there are some.
+    bitmap->storage.reset(
+        static_cast<std::uint8_t*>(kelvo::platform::allocate_zeroed(row_bytes * static_cast<std::size_t>(height))));
     if (!bitmap->storage) return fail(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     if (!add_object(bitmap)) return fail(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     return bitmap;

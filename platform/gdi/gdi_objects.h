@@ -30,6 +30,7 @@
 #include "platform/common/handle_table.h"
 #include "platform/gdi/pixel_format.h"
 #include "platform/gdi/raster/raster.h"
+#include "platform/kernel/zeroed_memory.h"
 #include "wingdi.h"
 
 namespace kelvo::gdi {
@@ -79,10 +80,6 @@ struct Palette final : GdiObject {
     WORD entries = 20;  // the default palette's size
 };
 
-struct FreeDeleter {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
 // A 32-bit or 1-bit bitmap. DIB sections keep the row order their header
 // asked for (the program sees the memory); CreateBitmap bitmaps are top-down.
 struct Bitmap final : GdiObject {
@@ -94,7 +91,7 @@ struct Bitmap final : GdiObject {
     std::size_t row_bytes = 0;  // bmWidthBytes
     bool dib_section = false;
     bool bottom_up = false;
-    std::unique_ptr<std::uint8_t, FreeDeleter> storage;  // row_bytes * height bytes
+    std::unique_ptr<std::uint8_t, platform::ZeroedDeleter> storage;  // row_bytes * height bytes
 
     PixelRows rows() const {
         std::uint8_t* first = storage.get();

@@ -2,11 +2,11 @@
  * Window surfaces on the display: a 32-bit pixel buffer the size of the
  * client area, drawn into through display DCs, and a display window that
  * shows it.
- * NOTE: the buffer starts calloc'ed rather than taken from the display's
- * allocate_pixels or a zero-filled vector: large calloc blocks come as
- * untouched zero pages, which keeps a window's creation (and so a program's
- * first WM_PAINT) fast, while shared pixels cost a server round trip and
- * zeroing up front. From the fourth push on, the buffer moves (once) into
+ * NOTE: the buffer starts as zeroed memory (kernel/zeroed_memory.h) rather
+ * than taken from the display's allocate_pixels or a zero-filled vector: it
+ * comes as untouched zero pages, huge ones where there are some, which keeps
+ * a window's creation (and so a program's first WM_PAINT) fast, while shared
+ * pixels cost a server round trip and a fault on every small page. From the fourth push on, the buffer moves (once) into
  * the display's own pixel memory, which it pushes without copying: a window
  * that keeps being drawn on pays for its pixels once, not on every push.
  *
@@ -29,7 +29,8 @@
  * hands pixels over, is made under the GDI lock so the buffer cannot change
  * under it.
  * Depends on: window_surface.h, display_link.h, damage_flusher.h,
- * gdi/gdi_objects.h, gdi/figure_style.h, kernel/last_error.h.
+ * gdi/gdi_objects.h, gdi/figure_style.h, kernel/last_error.h,
+ * kernel/zeroed_memory.h.
  */
 #include <algorithm>
 #include <cstdlib>
@@ -41,6 +42,7 @@
 #include "platform/gdi/figure_style.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/zeroed_memory.h"
 #include "platform/user/damage_flusher.h"
 #include "platform/user/display_link.h"
 #include "platform/user/window_surface.h"
@@ -270,13 +272,13 @@ private:
         release_buffer(unused, unused_is_shared);
     }
 
-    // Gives back a buffer: the display's pixel memory, or a calloc'ed block.
+    // Gives back a buffer: the display's pixel memory, or a zeroed block.
     void release_buffer(std::uint32_t* pixels, bool shared) {
         if (!pixels) return;
         if (shared) {
             backend_.free_pixels(pixels);
         } else {
-            std::free(pixels);
+            platform::free_zeroed(pixels);
         }
     }
 
@@ -308,15 +310,15 @@ private:
     // A zeroed buffer of at least 1 x 1 pixels, or null.
     static std::uint32_t* new_buffer(int width, int height) {
         const display::Size size = display_size(width, height);
-        return static_cast<std::uint32_t*>(
-            std::calloc(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), sizeof(std::uint32_t)));
+        return static_cast<std::uint32_t*>(platform::allocate_zeroed(
+            static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * sizeof(std::uint32_t)));
     }
 
     display::Backend& backend_;
     const display::WindowHandle window_;
 
     // Guarded by the GDI lock.
-    std::uint32_t* pixels_ = nullptr;  // calloc'ed, or the display's pixel memory when shared_
+    std::uint32_t* pixels_ = nullptr;  // a zeroed block, or the display's pixel memory when shared_
     bool shared_ = false;
     bool share_refused_ = false;  // the display had no pixel memory to give
     int pushes_ = 0;              // pushes since the buffer was made
