@@ -87,6 +87,7 @@ struct X11Window : WindowRecord {
     bool gone = false;
     std::array<ShmBuffer, 2> buffers;
     Size buffer_size;  // the size of the buffers' images; 0 x 0 while there are none
+    int large_presents = 0;  // presents big enough for the buffers, since the window was made
 };
 
 // Sets the last error for a failed display-thread task; true when there was none.

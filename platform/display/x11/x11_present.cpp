@@ -7,7 +7,10 @@
  * must work (a server in another IPC namespace cannot see ours); if any of
  * that fails, every present uses plain puts from then on.
  * Each window gets two shared images the size of its client area, made on
- * its first large present and again after a resize. A buffer is idle, being
+ * its fourth large present and again after a resize. NOTE: the first large
+ * presents (a window's first paint, its owner's first drawing) go out as
+ * plain puts: fresh shared memory faults in page by page on both sides, and
+ * made and filled for the first time it costs about twenty plain puts. A buffer is idle, being
  * filled (busy, not sent: it belongs to one presenting thread, which copies
  * into it holding no lock), or being read by the server (busy, sent). The
  * presenter copies in horizontal strips and puts each strip as soon as it is
@@ -48,6 +51,8 @@ namespace {
 
 // Below this many pixels a plain put costs less than a shared buffer.
 constexpr long kSharedMemoryMinimumPixels = 64 * 64;
+// Large presents of a window that go out as plain puts before its buffers are made.
+constexpr int kPlainPresentsFirst = 3;
 // A present is cut into this many strips (each at least kMinimumStripRows high).
 constexpr int kStrips = 4;
 constexpr int kMinimumStripRows = 16;
@@ -285,6 +290,11 @@ bool X11Backend::present(WindowHandle window, const PixelView& source, Point sou
     if (pixels >= kSharedMemoryMinimumPixels) {
         std::lock_guard<std::mutex> guard(connection_mutex_);
         shared = !closed_ && shared_memory_usable();
+    }
+    if (shared) {
+        std::lock_guard<std::mutex> guard(record->present_mutex);
+        shared = record->large_presents >= kPlainPresentsFirst;
+        if (!shared) ++record->large_presents;
     }
     if (!shared) return put_image(record, source, destination, copy->source);
 
