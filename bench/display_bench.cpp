@@ -37,11 +37,13 @@
 
 #include "platform/display/x11/x11_display.h"
 #include "bench/bare_xlib.h"
+#include "bench/programs_in_turns.h"
 #include "tests/platform/display/xvfb_server.h"
 
 namespace {
 
 using namespace kelvo::display;
+using kelvo::bench::median;
 using kelvo::bench::BareSharedImage;
 using kelvo::bench::BareWindow;
 using kelvo::bench::test_frame;
@@ -62,41 +64,12 @@ kelvo::test::XvfbServer* server() {
     return started_server;
 }
 
-// One run of a program against the server, in milliseconds of wall time; negative when it failed.
-double run_once(const char* program) {
-    const auto started = std::chrono::steady_clock::now();
-    if (kelvo::test::run_with_display({program}, server()->display_name()) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The three programs take turns, so that the load of a shared machine falls
 // on each alike; the medians and ratios are reported as counters (ms).
 void FirstExpose(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
-    constexpr int kRounds = 41;
-    const char* programs[] = {KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_PROGRAM,
-                              KELVO_FIRST_EXPOSE_STATIC_CXX_PROGRAM};
-    std::vector<double> times[3];
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            for (int i = 0; i < 3; ++i) {
-                const double ms = run_once(programs[i]);
-                if (ms < 0) return state.SkipWithError("a program failed");
-                times[i].push_back(ms);
-            }
-        }
-    }
-    const double bare = median(times[0]), interface = median(times[1]), static_cxx = median(times[2]);
-    state.counters["bare_ms"] = bare;
-    state.counters["interface_ms"] = interface;
-    state.counters["interface_static_cxx_ms"] = static_cxx;
-    state.counters["ratio"] = interface / bare;
-    state.counters["ratio_static_cxx"] = static_cxx / bare;
+    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_PROGRAM,
+                                    KELVO_FIRST_EXPOSE_STATIC_CXX_PROGRAM, "interface");
 }
 
 // Lets the benchmark wait until a window has been exposed.

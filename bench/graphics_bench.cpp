@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bare_xlib.h"
+#include "bench/programs_in_turns.h"
 #include "graphics/graphics.h"
 #include "platform/user/display_link.h"
 #include "tests/platform/display/xvfb_server.h"
@@ -33,6 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using kelvo::bench::kFrameHeight;
 using kelvo::bench::kFrameWidth;
+using kelvo::bench::median;
 
 kelvo::test::XvfbServer* started_server = nullptr;
 
@@ -54,43 +56,14 @@ kelvo::test::XvfbServer* server() {
     return started_server;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double elapsed_us(Clock::time_point since) {
     return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
 }
 
-// One run of a program against the server, in milliseconds of wall time; negative when it failed.
-double run_once(const char* program) {
-    const auto started = Clock::now();
-    if (kelvo::test::run_with_display({program}, server()->display_name()) != 0) return -1;
-    return elapsed_us(started) / 1000.0;
-}
-
 void FirstPaint(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
-    constexpr int kRounds = 41;
-    const char* programs[] = {KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_GRAPH_FIRST_PAINT_PROGRAM,
-                              KELVO_GRAPH_FIRST_PAINT_STATIC_CXX_PROGRAM};
-    std::vector<double> times[3];
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            for (int i = 0; i < 3; ++i) {
-                const double ms = run_once(programs[i]);
-                if (ms < 0) return state.SkipWithError("a program failed");
-                times[i].push_back(ms);
-            }
-        }
-    }
-    const double bare = median(times[0]), graph = median(times[1]), static_cxx = median(times[2]);
-    state.counters["bare_ms"] = bare;
-    state.counters["graph_open_ms"] = graph;
-    state.counters["graph_open_static_cxx_ms"] = static_cxx;
-    state.counters["ratio"] = graph / bare;
-    state.counters["ratio_static_cxx"] = static_cxx / bare;
+    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_GRAPH_FIRST_PAINT_PROGRAM,
+                                    KELVO_GRAPH_FIRST_PAINT_STATIC_CXX_PROGRAM, "graph_open");
 }
 
 // Waits until the server shows what the window's DCs drew.
@@ -128,7 +101,7 @@ void FlushScreenShown(benchmark::State& state) {
     }
     graph_close();
     state.counters["flush_screen_us"] = median(graph_us);
-    state.counters["of_which_copy_us"] = median(copy_us);
+    state.counters["flush_screen_copy_us"] = median(copy_us);
     state.counters["bare_shm_put_us"] = median(bare_us);
     state.counters["ratio"] = median(graph_us) / median(bare_us);
 }
