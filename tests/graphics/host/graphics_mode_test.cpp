@@ -1,12 +1,16 @@
 // Graphics mode on the headless display: the window, its black surface, the
 // draw target, drawing on the screen, the mouse queue fed by real window
-// messages, and leaving and re-entering graphics mode.
+// messages, keys passed on to the console window, and leaving and
+// re-entering graphics mode.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/graphics.h"
@@ -155,6 +159,90 @@ TEST_F(GraphicsMode, FlushScreenCopiesPixelForPixelUnderATransform) {
     GetWorldTransform(surface.memory_dc, &after);
     EXPECT_EQ(after.eDx, 3.0f);
     EXPECT_EQ(after.eM11, 2.0f);
+}
+
+// Stands in for the console window: a window on a thread of its own that
+// notes the key messages it is sent, in order.
+class KeySpyWindow {
+public:
+    KeySpyWindow() {
+        current = this;
+        thread_ = std::thread([this] { run(); });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return started_; });
+    }
+    ~KeySpyWindow() {
+        if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+        current = nullptr;
+    }
+    HWND window() const { return window_; }
+
+    // The (message, virtual key) pairs seen until `last_key` came up, or within five seconds.
+    std::vector<std::pair<UINT, WPARAM>> keys_until_up(WPARAM last_key) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(5), [&] {
+            return !keys_.empty() && keys_.back() == std::make_pair(UINT{WM_KEYUP}, last_key);
+        });
+        return keys_;
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        KeySpyWindow* spy = current;
+        if (message == WM_KEYDOWN || message == WM_KEYUP) {
+            std::lock_guard<std::mutex> guard(spy->mutex_);
+            spy->keys_.emplace_back(message, wparam);
+            spy->changed_.notify_all();
+            return 0;
+        }
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+
+    void run() {
+        WNDCLASSEXA window_class{};
+        window_class.cbSize = sizeof window_class;
+        window_class.lpfnWndProc = procedure;
+        window_class.hInstance = GetModuleHandleA(nullptr);
+        window_class.lpszClassName = "KelvoKeySpy";
+        RegisterClassExA(&window_class);
+        HWND window = CreateWindowExA(0, "KelvoKeySpy", "spy", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+                                      window_class.hInstance, nullptr);
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            window_ = window;
+            started_ = true;
+            changed_.notify_all();
+        }
+        MSG message;
+        while (window && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+        UnregisterClassA("KelvoKeySpy", window_class.hInstance);
+    }
+
+    static inline KeySpyWindow* current = nullptr;  // the one spy there is; set before its thread starts
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool started_ = false;
+    HWND window_ = nullptr;
+    std::vector<std::pair<UINT, WPARAM>> keys_;
+};
+
+TEST_F(GraphicsMode, KeysGoOnToTheConsoleWindowAllButCtrlBreak) {
+    HWND window = graph_open(100, 100, 0);
+    ASSERT_NE(window, nullptr);
+    KeySpyWindow spy;
+    ASSERT_NE(spy.window(), nullptr);
+    // The graphics window hands keys to whatever window graph_open took for the console's.
+    HWND console = std::exchange(graphics_context.console_window, spy.window());
+    for (WPARAM key : {WPARAM{VK_CANCEL}, WPARAM{'A'}}) {
+        PostMessageA(window, WM_KEYDOWN, key, 1);
+        PostMessageA(window, WM_KEYUP, key, 1 | (3u << 30));
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}};
+    EXPECT_EQ(spy.keys_until_up('A'), expected);
+    graphics_context.console_window = console;
 }
 
 TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
