@@ -157,6 +157,31 @@ TEST_F(ConsoleHandover, CloseDisabledFlagKeepsTheWindowOpenWhenAskedToClose) {
     EXPECT_TRUE(session_.wait_for_xterm());
 }
 
+// The window manager learns which boxes the window has from its Motif hints.
+TEST_F(ConsoleHandover, FlagsTakeTheCloseAndMinimiseBoxesAway) {
+    constexpr long kMinimize = 8, kClose = 32;  // Motif function bits
+    struct Case {
+        const char* flags;
+        long functions_present;
+        long functions_absent;
+    };
+    for (const Case& c : {Case{"0", kMinimize | kClose, 0}, Case{"2", kMinimize, kClose},
+                          Case{"4", kClose, kMinimize}, Case{"6", 0, kMinimize | kClose}}) {
+        SCOPED_TRACE(std::string("flags ") + c.flags);
+        session_.reset_files();
+        ASSERT_NE(start_in_terminal({"windowid", std::string("open:320:240:") + c.flags, "await:checked"}), 0u);
+        ASSERT_EQ(session_.report_lines(2).size(), 2u);
+        const std::uint64_t window = graphics_window();
+        ASSERT_NE(window, 0u);
+        const std::vector<long> motif = session_.property_values(window, "_MOTIF_WM_HINTS");
+        session_.release("checked");
+        EXPECT_TRUE(session_.wait_for_xterm());
+        ASSERT_EQ(motif.size(), 5u);
+        EXPECT_EQ(motif[1] & c.functions_present, c.functions_present);
+        EXPECT_EQ(motif[1] & c.functions_absent, 0);
+    }
+}
+
 TEST_F(ConsoleHandover, ClosingTheWindowEndsTheProgramAndRestoresTheTerminal) {
     struct Case {
         const char* name;

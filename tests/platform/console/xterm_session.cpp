@@ -166,6 +166,23 @@ bool XtermSession::wait_until_class_mapped(const std::string& window_class, std:
     }
 }
 
+std::vector<long> XtermSession::property_values(std::uint64_t window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(x_, static_cast<::Window>(window), XInternAtom(x_, name, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
+        data && format == 32) {
+        // NOTE: Xlib hands 32-bit properties over as an array of long.
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
 std::vector<std::uint32_t> XtermSession::pixels(std::uint64_t window, int* width, int* height) {
     XSync(x_, False);
     XWindowAttributes attributes{};

@@ -76,6 +76,8 @@ public:
     std::vector<std::uint32_t> pixels(std::uint64_t window, int* width, int* height);
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void request_close(std::uint64_t window);
+    // The values of a window's 32-bit property `name`; empty when it has none.
+    std::vector<long> property_values(std::uint64_t window, const char* name);
 
 private:
     XvfbServer xvfb_;
