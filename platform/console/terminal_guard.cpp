@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 
 #include "platform/console/console_window.h"
@@ -53,7 +54,20 @@ void on_terminating_signal(int signal_number) {
     end_by_signal(signal_number);
 }
 
+// How long showing the terminal's window may hold up the end of the process.
+constexpr timespec kShowGrace{2, 0};
+
 // Shows the terminal's window again, then lets the signal end the process.
+void* show_then_end(void* number_pointer) {
+    restore_terminal_window();
+    end_by_signal(static_cast<int>(reinterpret_cast<intptr_t>(number_pointer)));
+    return nullptr;
+}
+
+// Waits for a guarded signal, then ends the process by it, once the
+// terminal's window is shown again or the grace time is up: showing it
+// needs the display, and a display that has stopped answering must not
+// keep the process from ending.
 void* watch_signals(void* read_end_pointer) {
     const int read_end = static_cast<int>(reinterpret_cast<intptr_t>(read_end_pointer));
     sigset_t all;
@@ -63,7 +77,17 @@ void* watch_signals(void* read_end_pointer) {
     while (read(read_end, &number, 1) != 1) {
         if (errno != EINTR) return nullptr;
     }
-    restore_terminal_window();
+    void* number_pointer = reinterpret_cast<void*>(static_cast<intptr_t>(number));
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t shower;
+    const bool started = pthread_create(&shower, &attributes, show_then_end, number_pointer) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started) return show_then_end(number_pointer);
+    timespec left = kShowGrace;
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
     end_by_signal(number);
     return nullptr;
 }

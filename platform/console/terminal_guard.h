@@ -8,7 +8,8 @@
  * the input mode back at once. When the terminal's window is hidden, a
  * watcher thread shows it again (window calls are not safe in a handler), and
  * then the signal ends the process as it would have; otherwise the handler
- * ends it straight away. Either way the process ends by that signal.
+ * ends it straight away. Either way the process ends by that signal, after
+ * two seconds at the most when the display does not answer.
  * Thread safety: any thread, any time.
  * Depends on: nothing.
  */

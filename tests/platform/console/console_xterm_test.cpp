@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/console/terminal_child.h"
@@ -93,6 +96,34 @@ TEST_F(XtermConsole, HiddenTerminalWindowComesBackWhenTheProgramEnds) {
         }
         EXPECT_TRUE(session_.wait_until_mapped(terminal, true));
     }
+}
+
+// Whether process `pid` has ended (gone, or a zombie not yet reaped).
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t after_name = line.rfind(')');
+    return after_name == std::string::npos || line.compare(after_name, 3, ") Z") == 0;
+}
+
+TEST_F(XtermConsole, ASignalEndsTheProgramEvenWhenTheDisplayDoesNotAnswer) {
+    ASSERT_GT(session_.start_xterm({}, child({"windowid", "pid", "hide", "rect", "await:end"})), 0);
+    const std::vector<std::string> lines = session_.report_lines(3);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto program = static_cast<pid_t>(std::atoi(lines[1].c_str() + 4));
+    // The server stops answering: showing the terminal again cannot be done.
+    ASSERT_EQ(kill(session_.server_pid(), SIGSTOP), 0);
+    kill(program, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!process_ended(program) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool ended = process_ended(program);
+    kill(session_.server_pid(), SIGCONT);
+    EXPECT_TRUE(ended);
+    if (!ended) kill(program, SIGKILL);
+    EXPECT_TRUE(session_.wait_for_xterm());
 }
 
 TEST_F(XtermConsole, AllocConsoleBringsUpAnXtermAndFreeConsoleEndsIt) {

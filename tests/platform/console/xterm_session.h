@@ -41,6 +41,7 @@ public:
     // Starts the server; false (and `error` says why) when it cannot.
     bool start(std::string* error);
     const std::string& display_name() const { return xvfb_.display_name(); }
+    pid_t server_pid() const { return xvfb_.pid(); }
 
     const std::string& report_path() const { return report_; }
     const std::string& control_path() const { return control_; }
