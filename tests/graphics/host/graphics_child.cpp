@@ -9,51 +9,29 @@
 //   window-rect           print "window <left> <top> <right> <bottom>" of the graphics window
 //   console-rect          print "console <left> <top> <right> <bottom> <visible>", or "console none"
 //   move:<x>:<y>          move the graphics window's outer top-left corner there
-//   windowid / pid        print "windowid <WINDOWID>" / "pid <process id>"
-//   await:<word>          wait until the control file holds the line <word>
-//   idle                  sleep until killed
-// Options before the steps: --report=<path> (where the lines go instead of
-// stdout), --control=<path> (the file await reads).
+// and those of every step program (tests/support/step_program.h).
 #include <conio.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "graphics/graphics.h"
+#include "tests/support/step_program.h"
 
 namespace {
 
-FILE* report_stream = stdout;
-std::string control_path;
-HWND window = nullptr;
+using kelvo::test::step_program::report;
 
-void report(const std::string& line) {
-    std::fprintf(report_stream, "%s\n", line.c_str());
-    std::fflush(report_stream);
-}
+HWND window = nullptr;
 
 std::string rect_text(const RECT& r) {
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
            std::to_string(r.bottom);
 }
 
-void await(const std::string& word) {
-    for (;;) {
-        std::ifstream file(control_path);
-        for (std::string line; std::getline(file, line);) {
-            if (line == word) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void run(const std::string& step) {
+// Runs `step` if it is one of this program's; false otherwise.
+bool run(const std::string& step) {
     if (step.rfind("open:", 0) == 0) {
         int width = 0, height = 0, flags = 0;
         std::sscanf(step.c_str(), "open:%d:%d:%d", &width, &height, &flags);
@@ -85,31 +63,12 @@ void run(const std::string& step) {
         int x = 0, y = 0;
         std::sscanf(step.c_str(), "move:%d:%d", &x, &y);
         SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    } else if (step == "windowid") {
-        const char* id = std::getenv("WINDOWID");
-        report(std::string("windowid ") + (id ? id : "0"));
-    } else if (step == "pid") {
-        report("pid " + std::to_string(getpid()));
-    } else if (step.rfind("await:", 0) == 0) {
-        await(step.substr(6));
-    } else if (step == "idle") {
-        for (;;) pause();
     } else {
-        report("unknown step " + step);
-        std::exit(2);
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    int first = 1;
-    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
-        const std::string option = argv[first];
-        if (option.rfind("--report=", 0) == 0) report_stream = std::fopen(option.c_str() + 9, "w");
-        if (option.rfind("--control=", 0) == 0) control_path = option.substr(10);
-        if (!report_stream) return 2;
-    }
-    for (int i = first; i < argc; ++i) run(argv[i]);
-    return 0;
-}
+int main(int argc, char** argv) { return kelvo::test::step_program::run_steps(argc, argv, run); }

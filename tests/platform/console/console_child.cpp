@@ -11,14 +11,9 @@
 //   hide / show           ShowWindow(console window, SW_HIDE / SW_SHOW)
 //   move:<x>:<y>          SetWindowPos(console window, NULL, x, y, -1, -1, SWP_NOSIZE)
 //   rect                  print "rect <left> <top> <right> <bottom> <visible>"
-//   await:<word>          wait until the control file holds the line <word>
-//   windowid              print "windowid <WINDOWID>"
-//   pid                   print "pid <process id>"
 //   stdout-null           reopen stdout on /dev/null
 //   sleep:<ms>
-//   idle                  sleep until killed
-// Options (before the steps): --report=<path> writes the printed lines there
-// instead of stdout; --control=<path> is the file await reads.
+// and those of every step program (tests/support/step_program.h).
 #include <conio.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,20 +22,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "tests/support/step_program.h"
+
 namespace {
 
-FILE* report_stream = stdout;
-std::string control_path;
+using kelvo::test::step_program::report;
 
-void report(const std::string& line) {
-    std::fprintf(report_stream, "%s\n", line.c_str());
-    std::fflush(report_stream);
-}
 
 LPARAM key_data(unsigned vk, bool extended, bool up) {
     (void)vk;
@@ -69,19 +59,8 @@ void close_when_raw() {
     }).detach();
 }
 
-// Waits until the control file holds a line equal to `word`.
-void await(const std::string& word) {
-    for (;;) {
-        std::ifstream file(control_path);
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line == word) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void run(const std::string& step) {
+// Runs `step` if it is one of this program's; false otherwise.
+bool run(const std::string& step) {
     HWND console = nullptr;
     if (step == "ready") {
         report("ready");
@@ -95,11 +74,6 @@ void run(const std::string& step) {
         SetConsoleCtrlHandler(nullptr, TRUE);
     } else if (step == "close-when-raw") {
         close_when_raw();
-    } else if (step == "pid") {
-        report("pid " + std::to_string(getpid()));
-    } else if (step == "windowid") {
-        const char* id = std::getenv("WINDOWID");
-        report(std::string("windowid ") + (id ? id : "0"));
     } else if (step == "stdout-null") {
         std::freopen("/dev/null", "w", stdout);
     } else if (step == "conout") {
@@ -123,28 +97,14 @@ void run(const std::string& step) {
         GetWindowRect(console, &r);
         report("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
                std::to_string(r.bottom) + " " + std::to_string(IsWindowVisible(console)));
-    } else if (step.rfind("await:", 0) == 0) {
-        await(step.substr(6));
     } else if (step.rfind("sleep:", 0) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(step.c_str() + 6)));
-    } else if (step == "idle") {
-        for (;;) pause();
     } else {
-        report("unknown step " + step);
-        std::exit(2);
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    int first = 1;
-    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
-        const std::string option = argv[first];
-        if (option.rfind("--report=", 0) == 0) report_stream = std::fopen(option.c_str() + 9, "w");
-        if (option.rfind("--control=", 0) == 0) control_path = option.substr(10);
-        if (!report_stream) return 2;
-    }
-    for (int i = first; i < argc; ++i) run(argv[i]);
-    return 0;
-}
+int main(int argc, char** argv) { return kelvo::test::step_program::run_steps(argc, argv, run); }
