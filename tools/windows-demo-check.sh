@@ -4,7 +4,9 @@
 # would see:
 #   1. the console window is hidden while the graphics window is up;
 #   2. the graphics window shows the white circle of radius 100 at (200, 200)
-#      of its client area (window dump read by tests/windows/check_demo_circle.py);
+#      of its client area (window dump read by tests/windows/check_demo_circle.py),
+#      with the pointer moved over the window while the check waits for it (see
+#      the note at that wait);
 #   3. a key sent with xdotool to the focused graphics window ends the demo,
 #      with exit status 0;
 #   4. the console window is shown again at the graphics window's place
@@ -128,15 +130,33 @@ circle_check() {
     >"$logs/circle-check.log" 2>&1
 }
 
-# The window paints itself shortly after it is shown: look again for a while before calling it missing.
+# Places of the pointer, in the graphics window's X coordinates: inside the
+# client area, far from the circle, and taken in turn so that each is a move.
+pointer_x=(560 580)
+pointer_y=(420 440)
+
+# The window paints itself shortly after it is shown: look again for a while
+# before calling it missing.
+# NOTE: Wine sends a window's pixels to the X server only from the thread that
+# owns the window, when that thread next handles a message or an X event.
+# What the demo draws on the window from its main thread after the window
+# thread has painted and gone idle waits in Wine's copy of the window until
+# then (an idle demo waits for ever); Windows shows it at once. A pointer move
+# gives the window thread events to handle (WM_NCHITTEST, WM_SETCURSOR,
+# WM_MOUSEMOVE) and makes nothing repaint, on Windows as under Wine: the circle
+# still shows only if the demo drew it on the window.
 deadline=$((SECONDS + 15))
+pointer_moves=0
 until xwd -id "$graphics" -silent >"$logs/graphics-window.xwd" 2>>"$logs/demo.log" && circle_check; do
   ((SECONDS < deadline)) || break
+  xdotool mousemove --window "$graphics" "${pointer_x[pointer_moves % 2]}" "${pointer_y[pointer_moves % 2]}"
+  pointer_moves=$((pointer_moves + 1))
   sleep 0.5
 done
 circle_check --png "$logs/graphics-window.png" ||
-  fail "the circle is not in the graphics window: $(tail -n 20 "$logs/circle-check.log") (see $logs/graphics-window.png)"
-echo "kelvo: demo check: $(cat "$logs/circle-check.log")"
+  fail "the circle is not in the graphics window after ${pointer_moves} pointer moves over it:" \
+    "$(tail -n 20 "$logs/circle-check.log") (see $logs/graphics-window.png)"
+echo "kelvo: demo check: $(cat "$logs/circle-check.log") (after ${pointer_moves} pointer moves over the window)"
 
 [[ $(map_state "$console") == unmapped ]] || fail "the console window is shown while the graphics window is up"
 graphics_place=$(window_place "$graphics")

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The Windows job: cross-builds kelvo with mingw-w64 (warnings as errors), then
-# runs the cross-built tests under Wine on a private Xvfb display, and, when
-# asked, the demo check (tools/windows-demo-check.sh). Installs the Debian
-# packages it needs with apt-get when they are missing.
+# runs the cross-built tests under Wine on a private Xvfb display, then the
+# demo check (tools/windows-demo-check.sh). Installs the Debian packages it
+# needs with apt-get when they are missing. tools/test.sh runs it after the
+# Linux test runs, so it is part of CI.
 #
 # Each run makes a fresh Wine prefix in a temporary folder, one persistent
 # wineserver and one Xvfb for the whole run, stops them by pid and with
 # `wineserver -k` on the way out (also on failure or Ctrl-C) and removes the
-# prefix. Exits non-zero when the build, a test or the demo check fails.
+# prefix. Exits non-zero when the build, a test or the demo check fails; the
+# tails of the job's logs are then printed too, since a CI machine keeps no files.
 #
 # Environment:
 #   KELVO_WIN_BUILD_DIR        build folder (default build/win); logs go to its windows-logs/
-#   KELVO_WINDOWS_DEMO_CHECK   run | skip (default skip until the real demo exists)
+#   KELVO_WINDOWS_DEMO_CHECK   run | skip (default run)
 #   WINEDEBUG                  Wine's debug channels (default -all: quiet and faster)
 #
 # Limits: Linux (reads /proc), Debian 12's Wine 8, 64-bit only (the programs
@@ -21,7 +23,7 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 build_dir=${KELVO_WIN_BUILD_DIR:-build/win}
-demo_check=${KELVO_WINDOWS_DEMO_CHECK:-skip}
+demo_check=${KELVO_WINDOWS_DEMO_CHECK:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
 # fonts-wine: Wine's stand-ins for the Windows system fonts, which text output needs.
 # x11-apps: xwd; x11-utils: xwininfo and xev; python3 reads the window dumps.
@@ -140,11 +142,32 @@ start_session() {
   done
   wineserver_dir=$(readlink "/proc/$wineserver_pid/cwd")
 
-  wineboot -i >"$logs/wineboot.log" 2>&1
+  # The limits keep a stuck prefix set-up from holding CI until its own limit.
+  timeout 180 wineboot -i >"$logs/wineboot.log" 2>&1 ||
+    { echo "kelvo: wineboot failed or took over 180 s (see $logs/wineboot.log)" >&2; return 1; }
   # NOTE: with no window manager, Wine waits 2 s on every hide of a managed
   # window; unmanaged windows need no window manager.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$logs/wineboot.log" 2>&1
+  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$logs/wineboot.log" 2>&1 ||
+    { echo "kelvo: setting up the X11 driver failed (see $logs/wineboot.log)" >&2; return 1; }
   kill -0 "$wineserver_pid" 2>/dev/null || { echo "kelvo: the persistent wineserver has gone" >&2; return 1; }
+}
+
+# Prints the end of each of the job's logs but the test log, whose failures
+# ctest has already shown.
+show_log_tails() {
+  local log
+  for log in "$logs"/*.log; do
+    [[ -s $log && $log != */ctest.log ]] || continue
+    echo "kelvo: --- the end of $log ---"
+    tail -n 30 "$log"
+  done
+}
+
+# The exit handler: stops the session, and on failure shows the logs' tails.
+on_exit() {
+  local status=$?
+  stop_session
+  if ((status != 0)); then show_log_tails >&2; fi
 }
 
 run_tests() {
@@ -159,7 +182,7 @@ mkdir -p "$build_dir"
 logs=$(cd "$build_dir" && pwd)/windows-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-trap stop_session EXIT
+trap on_exit EXIT
 trap 'exit 130' INT TERM
 
 install_missing_packages
