@@ -232,6 +232,11 @@ public:
     virtual std::optional<Rect> outer_rect(WindowHandle window) = 0;
     virtual std::optional<Point> client_origin(WindowHandle window) = 0;
     virtual std::optional<FrameExtents> frame_extents(WindowHandle window) = 0;
+    // The frame a window has before it is first shown, as far as the display
+    // knows it without a window: the headless display's fixed frame; none on
+    // X11, where a window manager frames a window once it is mapped (the frame
+    // is learnt then, from the window's placement).
+    virtual FrameExtents new_window_frame() = 0;
 
     // Copies pixels into the window: client pixel (x, y) of `client_area` gets
     // source pixel source_origin + (x - client_area.left, y - client_area.top).

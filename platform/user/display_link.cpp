@@ -1,10 +1,10 @@
 /*
  * Opening the display, the display-window table and the display's frame.
  *
- * The frame is first measured on a hidden probe window when the display
- * opens (the headless display's fixed frame; nothing on an X server without
- * a window manager, whose frame only shows once a window is mapped) and then
- * follows every placement the display reports for a window.
+ * The frame is first what the display gives new windows (the headless
+ * display's fixed frame; none on X11, where a window manager frames a window
+ * only once it is mapped) and then follows every placement the display
+ * reports for a window.
  * Depends on: display_link.h, display_events.h, display/choose_display.h, kernel/last_error.h.
  */
 #include "platform/user/display_link.h"
@@ -35,17 +35,6 @@ Link& link() {
     return *instance;
 }
 
-FrameExtents measure_frame(display::Backend& backend) {
-    display::WindowOptions probe;
-    probe.client_size = display::Size{1, 1};
-    display::WindowHandle window = backend.create_window(probe);
-    if (!window) return FrameExtents{};
-    const std::optional<display::FrameExtents> extents = backend.frame_extents(window);
-    backend.destroy_window(window);
-    if (!extents) return FrameExtents{};
-    return FrameExtents{extents->left, extents->top, extents->right, extents->bottom};
-}
-
 }  // namespace
 
 display::Backend* display_backend() {
@@ -57,9 +46,9 @@ display::Backend* display_backend() {
             l.open_error = GetLastError() ? GetLastError() : static_cast<DWORD>(ERROR_NOT_SUPPORTED);
             return;
         }
-        const FrameExtents frame = measure_frame(*l.backend);
+        const display::FrameExtents frame = l.backend->new_window_frame();
         std::lock_guard<std::mutex> guard(l.mutex);
-        l.frame = frame;
+        l.frame = FrameExtents{frame.left, frame.top, frame.right, frame.bottom};
     });
     if (!l.backend) return platform::fail(l.open_error, static_cast<display::Backend*>(nullptr));
     return l.backend;

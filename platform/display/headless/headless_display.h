@@ -73,6 +73,7 @@ public:
     std::optional<Rect> outer_rect(WindowHandle window) override;
     std::optional<Point> client_origin(WindowHandle window) override;
     std::optional<FrameExtents> frame_extents(WindowHandle window) override;
+    FrameExtents new_window_frame() override { return kFrame; }
     bool present(WindowHandle window, const PixelView& source, Point source_origin, const Rect& client_area) override;
     bool sync() override { return true; }
     std::uint32_t* allocate_pixels(Size size) override;

@@ -122,6 +122,8 @@ public:
     std::optional<Rect> outer_rect(WindowHandle window) override;
     std::optional<Point> client_origin(WindowHandle window) override;
     std::optional<FrameExtents> frame_extents(WindowHandle window) override;
+    // NOTE: a window manager sets _NET_FRAME_EXTENTS once it manages a window, that is once it is mapped.
+    FrameExtents new_window_frame() override { return FrameExtents{}; }
     bool present(WindowHandle window, const PixelView& source, Point source_origin, const Rect& client_area) override;
     bool sync() override;
     std::uint32_t* allocate_pixels(Size size) override;
