@@ -223,45 +223,62 @@ void set_new_window_properties(Display* connection, ::Window window, const Atoms
     }
 }
 
+namespace {
+
+// A window's place in its parent and its size; one round trip (attributes would take two).
+struct Geometry {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    int border = 0;
+};
+
+std::optional<Geometry> geometry_of(Display* connection, ::Window window) {
+    ::Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(connection, window, &root, &x, &y, &width, &height, &border, &depth)) return std::nullopt;
+    return Geometry{x, y, static_cast<int>(width), static_cast<int>(height), static_cast<int>(border)};
+}
+
+}  // namespace
+
 std::optional<FrameExtents> frame_extents_of(Display* connection, ::Window root, ::Window window,
                                              const Atoms& atoms) {
     if (std::optional<FrameExtents> extents = net_frame_extents(connection, window, atoms)) return extents;
-    XWindowAttributes client;
-    if (!XGetWindowAttributes(connection, window, &client)) return std::nullopt;
-    const int border = client.border_width;
+    const std::optional<Geometry> client = geometry_of(connection, window);
+    if (!client) return std::nullopt;
+    const int border = client->border;
     const ::Window frame = ancestor_below_root(connection, root, window);
     if (frame == None) return std::nullopt;
     if (frame == window) return FrameExtents{border, border, border, border};
     // Reparented without saying how much the frame adds: measure it.
-    XWindowAttributes outer;
+    const std::optional<Geometry> outer = geometry_of(connection, frame);
     int client_x = 0, client_y = 0;
     ::Window child = None;
-    if (!XGetWindowAttributes(connection, frame, &outer) ||
-        !XTranslateCoordinates(connection, window, root, 0, 0, &client_x, &client_y, &child)) {
+    if (!outer || !XTranslateCoordinates(connection, window, root, 0, 0, &client_x, &client_y, &child)) {
         return std::nullopt;
     }
-    const int outer_right = outer.x + outer.width + 2 * outer.border_width;
-    const int outer_bottom = outer.y + outer.height + 2 * outer.border_width;
-    return FrameExtents{client_x - outer.x, client_y - outer.y, outer_right - (client_x + client.width),
-                        outer_bottom - (client_y + client.height)};
+    const int outer_right = outer->x + outer->width + 2 * outer->border;
+    const int outer_bottom = outer->y + outer->height + 2 * outer->border;
+    return FrameExtents{client_x - outer->x, client_y - outer->y, outer_right - (client_x + client->width),
+                        outer_bottom - (client_y + client->height)};
 }
 
 std::optional<Placement> placement_of_window(Display* connection, ::Window root, ::Window window,
                                              const Atoms& atoms) {
-    XWindowAttributes attributes;
+    const std::optional<Geometry> client = geometry_of(connection, window);
     int client_x = 0, client_y = 0;
     ::Window child = None;
-    if (!XGetWindowAttributes(connection, window, &attributes) ||
-        !XTranslateCoordinates(connection, window, root, 0, 0, &client_x, &client_y, &child)) {
+    if (!client || !XTranslateCoordinates(connection, window, root, 0, 0, &client_x, &client_y, &child)) {
         return std::nullopt;
     }
     const std::optional<FrameExtents> frame = frame_extents_of(connection, root, window, atoms);
     if (!frame) return std::nullopt;
     Placement placement;
     placement.client_origin = Point{client_x, client_y};
-    placement.client_size = Size{attributes.width, attributes.height};
-    placement.outer = Rect{client_x - frame->left, client_y - frame->top, client_x + attributes.width + frame->right,
-                           client_y + attributes.height + frame->bottom};
+    placement.client_size = Size{client->width, client->height};
+    placement.outer = Rect{client_x - frame->left, client_y - frame->top, client_x + client->width + frame->right,
+                           client_y + client->height + frame->bottom};
     return placement;
 }
 
