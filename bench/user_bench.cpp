@@ -4,9 +4,10 @@
  *    wake, procedure, reply, wake) against a bare condition-variable
  *    ping-pong between two threads;
  *  - a whole process from exec to the first WM_PAINT of a shown 640x480
- *    window (user_first_paint) against bare Xlib's first Expose
- *    (bare_xlib_first_expose), one process per repetition, on one private
- *    Xvfb; compare the medians. Skipped when Xvfb is not installed.
+ *    window (user_first_paint; again with the C++ runtime linked statically)
+ *    against bare Xlib's first Expose (bare_xlib_first_expose), on one
+ *    private Xvfb: median wall times of 41 runs each, taken in turns, and
+ *    their ratios. Skipped when Xvfb is not installed.
  */
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/programs_in_turns.h"
 #include "tests/platform/display/xvfb_server.h"
 #include "windows.h"
 
@@ -100,25 +102,18 @@ kelvo::test::XvfbServer* server() {
     return started;
 }
 
-void run_process(benchmark::State& state, const char* program) {
+// The three programs take turns; medians and ratios are reported as counters (ms).
+void FirstPaint(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     setenv("KELVO_DISPLAY", "x11", 1);
-    for (auto _ : state) {
-        if (kelvo::test::run_with_display({program}, server()->display_name()) != 0)
-            return state.SkipWithError("the program failed");
-    }
+    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM,
+                                    KELVO_USER_FIRST_PAINT_PROGRAM, KELVO_USER_FIRST_PAINT_STATIC_CXX_PROGRAM,
+                                    "first_paint");
 }
-
-void FirstPaint_User(benchmark::State& state) { run_process(state, KELVO_USER_FIRST_PAINT_PROGRAM); }
-
-void FirstExpose_BareXlib(benchmark::State& state) { run_process(state, KELVO_BARE_FIRST_EXPOSE_PROGRAM); }
 
 BENCHMARK(SendMessage_CrossThread)->UseRealTime();
 BENCHMARK(ConditionVariable_PingPong)->UseRealTime();
-BENCHMARK(FirstPaint_User)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(FirstExpose_BareXlib)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(FirstPaint)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
