@@ -68,8 +68,8 @@ kelvo::test::XvfbServer* server() {
 // on each alike; the medians and ratios are reported as counters (ms).
 void FirstExpose(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
-    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_PROGRAM,
-                                    KELVO_FIRST_EXPOSE_STATIC_CXX_PROGRAM, "interface");
+    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM,
+                                    KELVO_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_STATIC_CXX_PROGRAM, "interface");
 }
 
 // Lets the benchmark wait until a window has been exposed.

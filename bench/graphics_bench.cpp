@@ -62,8 +62,9 @@ double elapsed_us(Clock::time_point since) {
 
 void FirstPaint(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
-    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM, KELVO_GRAPH_FIRST_PAINT_PROGRAM,
-                                    KELVO_GRAPH_FIRST_PAINT_STATIC_CXX_PROGRAM, "graph_open");
+    kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM,
+                                    KELVO_GRAPH_FIRST_PAINT_PROGRAM, KELVO_GRAPH_FIRST_PAINT_STATIC_CXX_PROGRAM,
+                                    "graph_open");
 }
 
 // Waits until the server shows what the window's DCs drew.

@@ -73,7 +73,8 @@ struct GdiState {
         stock_bitmap->height = 1;
         stock_bitmap->bits_per_pixel = 1;
         stock_bitmap->row_bytes = word_aligned_row_bytes(1, 1);
-        stock_bitmap->storage.reset(static_cast<std::uint8_t*>(kelvo::platform::allocate_zeroed(stock_bitmap->row_bytes)));
+        stock_bitmap->storage.reset(
+            static_cast<std::uint8_t*>(kelvo::platform::allocate_zeroed(stock_bitmap->row_bytes)));
 
         for (auto& object : stock) {
             if (object) enter_stock(object);

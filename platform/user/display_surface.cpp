@@ -6,9 +6,10 @@
  * than taken from the display's allocate_pixels or a zero-filled vector: it
  * comes as untouched zero pages, huge ones where there are some, which keeps
  * a window's creation (and so a program's first WM_PAINT) fast, while shared
- * pixels cost a server round trip and a fault on every small page. From the fourth push on, the buffer moves (once) into
- * the display's own pixel memory, which it pushes without copying: a window
- * that keeps being drawn on pays for its pixels once, not on every push.
+ * pixels cost a server round trip and a fault on every small page. From the
+ * fourth push on, the buffer moves (once) into the display's own pixel
+ * memory, which it pushes without copying: a window that keeps being drawn
+ * on pays for its pixels once, not on every push.
  *
  * Each DC gets its own Drawable, which carries the DC's clip (the paint
  * rectangle for BeginPaint, the whole client area for GetDC). What a drawing

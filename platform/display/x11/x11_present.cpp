@@ -10,14 +10,15 @@
  * its fourth large present and again after a resize. NOTE: the first large
  * presents (a window's first paint, its owner's first drawing) go out as
  * plain puts: fresh shared memory faults in page by page on both sides, and
- * made and filled for the first time it costs about twenty plain puts. A buffer is idle, being
- * filled (busy, not sent: it belongs to one presenting thread, which copies
- * into it holding no lock), or being read by the server (busy, sent). The
- * presenter copies in horizontal strips and puts each strip as soon as it is
- * in, so the server copies one strip while we fill the next. The last strip
- * asks for a completion event; once Xlib has heard of that request or a
- * later one, the buffer is idle again (the display thread checks after every
- * batch of events, sync() and a presenter waiting for a buffer check too).
+ * made and filled for the first time it costs about twenty plain puts.
+ * A buffer is idle, being filled (busy, not sent: it belongs to one
+ * presenting thread, which copies into it holding no lock), or being read by
+ * the server (busy, sent). The presenter copies in horizontal strips and
+ * puts each strip as soon as it is in, so the server copies one strip while
+ * we fill the next. The last strip asks for a completion event; once Xlib
+ * has heard of that request or a later one, the buffer is idle again (the
+ * display thread checks after every batch of events, sync() and a presenter
+ * waiting for a buffer check too).
  * With two buffers a caller fills one while the server reads the other; it
  * waits only when both are still being read.
  * Small areas (and everything without shared memory) go out with XPutImage

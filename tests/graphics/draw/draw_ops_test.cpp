@@ -111,7 +111,9 @@ int mismatches(const std::vector<std::uint32_t>& pixels, const StyleCase& c, int
 // The fewest mismatches over the phases the case allows.
 int best_mismatches(const std::vector<std::uint32_t>& pixels, const StyleCase& c) {
     int best = mismatches(pixels, c, 0, 0);
-    for (int phase = 1; c.phased && phase < 64; ++phase) best = std::min(best, mismatches(pixels, c, phase % 8, phase / 8));
+    for (int phase = 1; c.phased && phase < 64; ++phase) {
+        best = std::min(best, mismatches(pixels, c, phase % 8, phase / 8));
+    }
     return best;
 }
 

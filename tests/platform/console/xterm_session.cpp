@@ -20,8 +20,8 @@ namespace {
 
 std::atomic<int> sessions{0};
 
-// Windows come and go while the tests look at them (a program's probe window,
-// a terminal that ends): asking about one that has just gone is no failure.
+// Windows come and go while the tests look at them (a program's window, a
+// terminal that ends): asking about one that has just gone is no failure.
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
