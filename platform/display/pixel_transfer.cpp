@@ -1,5 +1,6 @@
 /*
- * Checks, clipping and the row copy of present() and read_pixels() (see pixel_transfer.h).
+ * Checks, clipping, the colour test and the row copy of present() and
+ * read_pixels() (see pixel_transfer.h).
  * Depends on: pixel_transfer.h, kernel/last_error.h.
  */
 #include "platform/display/pixel_transfer.h"
@@ -41,6 +42,17 @@ bool check_read_request(const Rect& client_area, Size client_size, const std::ui
                         client_area.top < client_area.bottom && client_area.right <= client_size.width &&
                         client_area.bottom <= client_size.height;
     if (!inside || !out || out_stride < client_area.width()) return platform::fail(ERROR_INVALID_PARAMETER, false);
+    return true;
+}
+
+bool block_is_colour(const PixelView& source, Point from, Size size, std::uint32_t colour) {
+    const std::uint32_t* row = source.pixels + from.y * source.stride + from.x;
+    for (int y = 0; y < size.height; ++y, row += source.stride) {
+        // NOTE: no early exit inside a row, so the loop vectorises; a row is a few microseconds at most.
+        std::uint32_t differs = 0;
+        for (int x = 0; x < size.width; ++x) differs |= row[x] ^ colour;
+        if (differs & 0x00FFFFFF) return false;
+    }
     return true;
 }
 

@@ -1,6 +1,6 @@
 /*
  * The checks and clipping that present() and read_pixels() share in every
- * backend, and the row copy they do.
+ * backend, the row copy they do, and a test of a block's colour.
  *
  * Arithmetic is done in 64 bits, so rectangles and origins anywhere in the
  * int range are clipped rather than overflowing.
@@ -34,6 +34,10 @@ std::optional<PixelCopy> clip_present(const PixelView& source, Point source_orig
 // output that can hold it. False (ERROR_INVALID_PARAMETER) otherwise.
 bool check_read_request(const Rect& client_area, Size client_size, const std::uint32_t* out,
                         std::ptrdiff_t out_stride);
+
+// Whether every pixel of the `size` block of `source` at `from` is `colour`
+// (0x00RRGGBB; the top byte of the pixels is not looked at).
+bool block_is_colour(const PixelView& source, Point from, Size size, std::uint32_t colour);
 
 // Copies a `size` block of pixels from `source` at `from` to `destination`,
 // whose rows are `destination_stride` pixels apart.

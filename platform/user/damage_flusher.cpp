@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,8 +24,12 @@ public:
             std::lock_guard<std::mutex> guard(mutex_);
             waiting_.push_back(std::move(surface));
             if (!started_) {
-                started_ = true;
-                std::thread([this] { run(); }).detach();
+                try {
+                    std::thread([this] { run(); }).detach();
+                    started_ = true;
+                } catch (const std::system_error&) {
+                    // No thread for now: the next schedule tries again.
+                }
             }
         }
         wake_.notify_one();

@@ -6,7 +6,9 @@
  * Thread safety: schedule_flush may be called from any thread. The flushing
  * thread starts on first use and sleeps while there is nothing to do; it is
  * never joined, and it only touches objects that are never destroyed or that
- * it holds weakly.
+ * it holds weakly. A thread that cannot be started is tried again on the next
+ * use; until then drawing is pushed when its DC is released or its window's
+ * thread waits for messages.
  * Depends on: window_surface.h.
  */
 #ifndef KELVO_PLATFORM_USER_DAMAGE_FLUSHER_H

@@ -99,10 +99,6 @@ bool X11Backend::start() {
     gc_values.graphics_exposures = False;
     gc_ = XCreateGC(connection_, root_, GCGraphicsExposures, &gc_values);
     arrow_cursor_ = create_arrow_cursor(connection_);
-
-    Bool detectable = False;
-    XkbSetDetectableAutoRepeat(connection_, True, &detectable);
-    input_ = std::make_unique<InputTranslator>(connection_, detectable == True);
     try {
         display_thread_ = std::thread([loop = loop_, this] { run_display_thread(loop, this); });
     } catch (const std::system_error&) {
@@ -146,8 +142,16 @@ void X11Backend::close_connection() {
     XCloseDisplay(connection_);
 }
 
+void X11Backend::start_input() {
+    std::lock_guard<std::mutex> guard(connection_mutex_);
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(connection_, True, &detectable);
+    input_ = std::make_unique<InputTranslator>(connection_, detectable == True);
+}
+
 void X11Backend::run_display_thread(const std::shared_ptr<EventLoop>& loop, X11Backend* backend) {
     loop->tasks.bind_to_current_thread();
+    backend->start_input();
     while (!loop->stopping) {
         for (TaskQueue::Task& task : loop->tasks.take()) {
             if (loop->stopping) break;
@@ -317,6 +321,7 @@ WindowHandle X11Backend::create_window(const WindowOptions& options) {
         set_new_window_properties(connection_, xid, atoms_, options);
         auto record = std::make_shared<X11Window>(this, false, xid);
         record->client_size = options.client_size;
+        record->background = options.background & 0x00FFFFFF;
         handle = add_window(record);
         if (!handle) {
             XDestroyWindow(connection_, xid);

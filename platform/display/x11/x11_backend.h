@@ -88,6 +88,10 @@ struct X11Window : WindowRecord {
     std::array<ShmBuffer, 2> buffers;
     Size buffer_size;  // the size of the buffers' images; 0 x 0 while there are none
     int large_presents = 0;  // presents big enough for the buffers, since the window was made
+    // Own windows: the server has never been sent anything but the window's
+    // background, so wherever it shows the window, it shows that colour.
+    bool bare = true;
+    std::uint32_t background = 0;  // 0x00RRGGBB; set before the window is registered, then read-only
 };
 
 // Sets the last error for a failed display-thread task; true when there was none.
@@ -149,6 +153,10 @@ private:
 
     // x11_backend.cpp
     static void run_display_thread(const std::shared_ptr<EventLoop>& loop, X11Backend* backend);
+    // Asks for detectable auto-repeat and makes input_: on the display thread
+    // before it reads an event, so that opening the display does not wait for
+    // the round trip.
+    void start_input();
     // Reads and handles every event that has come, collecting the reports. Holds the connection.
     void read_events();
     void handle_event(XEvent& event);
@@ -199,7 +207,7 @@ private:
     bool closed_ = false;
     enum class SharedMemory { untried, usable, unusable } shared_memory_ = SharedMemory::untried;
     int shm_event_base_ = -1;
-    std::unique_ptr<InputTranslator> input_;
+    std::unique_ptr<InputTranslator> input_;  // made by start_input() (see there)
     std::vector<WindowHandle> handles_;
     std::unordered_map<::Window, std::shared_ptr<X11Window>> own_windows_;
     std::vector<std::unique_ptr<PixelBlock>> pixel_blocks_;

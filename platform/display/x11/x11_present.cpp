@@ -2,10 +2,19 @@
  * Pixels into and out of X11 windows: present(), read_pixels() and the
  * shared memory buffers behind them.
  *
- * Shared memory (MIT-SHM) is tried on the first large present: it needs the
+ * Shared memory (MIT-SHM) is tried on the first large present that would use
+ * it (a window's fourth, or the first allocate_pixels()): it needs the
  * extension and a local connection (a Unix socket), and attaching a segment
  * must work (a server in another IPC namespace cannot see ours); if any of
- * that fails, every present uses plain puts from then on.
+ * that fails, every present uses plain puts from then on. Asking for the
+ * extension takes three round trips, which a window's first paint does not
+ * wait for.
+ * A present is left out while it would change nothing the server shows: a
+ * window that has been sent nothing but its background shows that colour
+ * wherever it is shown (the server fills it in), so a present of pixels all
+ * of that colour is dropped. This spares a new window's first paints (the
+ * erased background, then a cleared drawing) their puts of the whole frame;
+ * the first present of anything else ends it for the window for good.
  * Each window gets two shared images the size of its client area, made on
  * its fourth large present and again after a resize. NOTE: the first large
  * presents (a window's first paint, its owner's first drawing) go out as
@@ -105,6 +114,16 @@ bool make_buffer(Display* connection, Visual* visual, int depth, Size size, ShmB
     buffer.segment.readOnly = True;  // the server only reads from it
     buffer.image = image;
     return true;
+}
+
+// Whether a present to `window` can be left out (see the top of this file);
+// when it cannot, the window stops counting as bare.
+bool shown_already(X11Window& window, const PixelView& source, Point from, Size size) {
+    std::lock_guard<std::mutex> guard(window.present_mutex);
+    if (!window.bare) return false;
+    if (block_is_colour(source, from, size, window.background)) return true;
+    window.bare = false;
+    return false;
 }
 
 }  // namespace
@@ -268,6 +287,7 @@ bool X11Backend::present(WindowHandle window, const PixelView& source, Point sou
     const Rect destination = copy->destination;
     if (destination.empty()) return true;
     const Size size{destination.width(), destination.height()};
+    if (shown_already(*record, source, copy->source, size)) return true;
     if (shared_pixel_blocks_ > 0) {
         // From memory the server has attached: no copy, no buffer to wait for.
         bool from_block = false;
@@ -289,13 +309,15 @@ bool X11Backend::present(WindowHandle window, const PixelView& source, Point sou
     const long pixels = static_cast<long>(size.width) * size.height;
     bool shared = false;
     if (pixels >= kSharedMemoryMinimumPixels) {
-        std::lock_guard<std::mutex> guard(connection_mutex_);
-        shared = !closed_ && shared_memory_usable();
-    }
-    if (shared) {
-        std::lock_guard<std::mutex> guard(record->present_mutex);
-        shared = record->large_presents >= kPlainPresentsFirst;
-        if (!shared) ++record->large_presents;
+        {
+            std::lock_guard<std::mutex> guard(record->present_mutex);
+            shared = record->large_presents >= kPlainPresentsFirst;
+            if (!shared) ++record->large_presents;
+        }
+        if (shared) {
+            std::lock_guard<std::mutex> guard(connection_mutex_);
+            shared = !closed_ && shared_memory_usable();
+        }
     }
     if (!shared) return put_image(record, source, destination, copy->source);
 

@@ -307,6 +307,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PresentCase{"clipped_at_the_edges", true, {-20, 400, 700, 520}, {0, 0}}),
     [](const ::testing::TestParamInfo<PresentCase>& case_info) { return std::string(case_info.param.name); });
 
+// A window that has shown nothing but its background may leave out presents
+// of that colour (the server shows it already); once it has shown anything
+// else, they must go out and cover it.
+TEST_F(X11DisplayTest, PresentsOfTheBackgroundColourCoverWhatWasShownBefore) {
+    constexpr int kWidth = 200, kHeight = 100;
+    constexpr std::uint32_t kBackground = 0x00336699;
+    WindowHandle window = shown({0, 0}, {kWidth, kHeight}, kBackground);
+    // The top byte is not part of the colour.
+    std::vector<std::uint32_t> background(kWidth * kHeight, 0xA5000000u | kBackground);
+    std::vector<std::uint32_t> pattern(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i) pattern[i] = source_pixel(i % kWidth, i / kWidth) & 0x00FFFFFF;
+    const auto present_all = [&](const std::vector<std::uint32_t>& pixels, const Rect& area) {
+        return backend->present(window, PixelView{pixels.data(), kWidth, kWidth, kHeight}, {area.left, area.top},
+                                area);
+    };
+    const auto shown_now = [&] {
+        std::vector<std::uint32_t> pixels(kWidth * kHeight);
+        EXPECT_TRUE(backend->sync());
+        EXPECT_TRUE(backend->read_pixels(window, {0, 0, kWidth, kHeight}, pixels.data(), kWidth));
+        return pixels;
+    };
+    std::vector<std::uint32_t> expected(kWidth * kHeight, kBackground);
+
+    ASSERT_TRUE(present_all(background, {0, 0, kWidth, kHeight}));
+    EXPECT_EQ(mismatches(shown_now(), expected), 0);
+
+    ASSERT_TRUE(present_all(pattern, {0, 0, kWidth, kHeight}));
+    EXPECT_EQ(mismatches(shown_now(), pattern), 0);
+
+    // Part of the window back to the background, then all of it.
+    const Rect part{10, 20, 110, 70};
+    ASSERT_TRUE(present_all(background, part));
+    expected = pattern;
+    for (int y = part.top; y < part.bottom; ++y) {
+        for (int x = part.left; x < part.right; ++x) expected[y * kWidth + x] = kBackground;
+    }
+    EXPECT_EQ(mismatches(shown_now(), expected), 0);
+    ASSERT_TRUE(present_all(background, {0, 0, kWidth, kHeight}));
+    EXPECT_EQ(mismatches(shown_now(), std::vector<std::uint32_t>(kWidth * kHeight, kBackground)), 0);
+}
+
 TEST_F(X11DisplayTest, PresentsAfterAResizeUseTheNewSize) {
     WindowHandle window = shown({0, 0}, {100, 100});
     std::vector<std::uint32_t> first(100 * 100, 0x00112233);
