@@ -158,18 +158,19 @@ bool server_answers(const ServerAddress& address, Clock::time_point deadline) {
         if (fd < 0) fd = connect_local(path, false, deadline);
     }
     if (fd < 0) return false;
-    // Byte order, protocol 11.0, no authorisation: a live server answers this
-    // at once, with its setup or with a refusal.
+    // Byte order and protocol version 0.0, which no server speaks: a live
+    // server refuses it at once, before looking at authorisation, and without
+    // building the setup it sends a client it accepts (for a server that has
+    // been idle that is most of the answer's cost). A server that closes the
+    // connection instead is alive too.
     const bool little = std::endian::native == std::endian::little;
-    const unsigned char setup[12] = {static_cast<unsigned char>(little ? 'l' : 'B'), 0,
-                                     static_cast<unsigned char>(little ? 11 : 0),
-                                     static_cast<unsigned char>(little ? 0 : 11), 0, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char setup[12] = {static_cast<unsigned char>(little ? 'l' : 'B')};
     bool answered = false;
     if (wait_for(fd, POLLOUT, deadline) &&
         send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup) &&
         wait_for(fd, POLLIN, deadline)) {
         unsigned char first;
-        answered = recv(fd, &first, 1, 0) == 1;
+        answered = recv(fd, &first, 1, 0) >= 0;
     }
     close(fd);
     return answered;

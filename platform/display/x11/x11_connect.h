@@ -4,9 +4,10 @@
  * XOpenDisplay blocks until the server answers; a server that accepts the
  * connection and never answers (stopped, or a dead end on the network)
  * would hang the program. So the server is asked first with a plain socket
- * that never blocks: connect, send the opening bytes of a connection setup,
- * wait at most until `timeout` has passed for any answer. Only a server that
- * answered is then opened with XOpenDisplay.
+ * that never blocks: connect, send the opening bytes of a connection setup
+ * (for a protocol version no server speaks, which is the quickest to
+ * refuse), wait at most until `timeout` has passed for any answer. Only a
+ * server that answered is then opened with XOpenDisplay.
  * Names understood: [host]:display[.screen] with an empty host or "unix" (a
  * local socket, the abstract one first, as the X libraries do), an absolute
  * socket path, or a host name or address (TCP, port 6000 + display). A host
