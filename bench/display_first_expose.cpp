@@ -3,12 +3,14 @@
  * the backend, create a 640x480 window, show it, wait for its first expose
  * report. It ends there and leaves the display open for the process's exit
  * to close, as the user-interface family does with its display (and as the
- * bare Xlib program does with its connection). Exits 0 on success.
+ * bare Xlib program does with its connection). Exits 0 on success, having
+ * printed the milliseconds main took (bench/main_span.h).
  */
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
+#include "bench/main_span.h"
 #include "platform/display/choose_display.h"
 
 namespace {
@@ -34,6 +36,7 @@ private:
 }  // namespace
 
 int main() {
+    const kelvo::bench::MainSpan span;
     using namespace kelvo::display;
     // Both stay until the process ends: the event thread may still report to the sink.
     auto* sink = new ExposeWaiter;
@@ -46,5 +49,6 @@ int main() {
     WindowHandle window = backend->create_window(options);
     if (!window || !backend->show_window(window)) return 1;
     sink->wait();
+    span.report();
     return 0;
 }

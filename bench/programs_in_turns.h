@@ -1,9 +1,10 @@
 /*
  * Timing whole programs side by side on one X server: each program is run
  * in turn, round after round, so that the load of a shared machine falls on
- * each alike, and the median wall time of each is kept.
+ * each alike, and the median wall time of each is kept, with the median of
+ * the time each says its main took (bench/main_span.h).
  * Depends on: Google Benchmark, tests/platform/display/xvfb_server.h
- * (run_with_display).
+ * (spawn_with_display, wait_for_child).
  */
 #ifndef KELVO_BENCH_PROGRAMS_IN_TURNS_H
 #define KELVO_BENCH_PROGRAMS_IN_TURNS_H
@@ -11,8 +12,14 @@
 // NOTE: Google Benchmark first: Xlib defines macros (None, Bool) that may clash with its names.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,44 +33,76 @@ inline double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// One run of `program` on `display`, in milliseconds of wall time; negative when it failed.
-inline double run_once_ms(const char* program, const std::string& display) {
+// One run of a program: its wall time and the time its main reported (ms).
+struct ProgramRun {
+    double wall_ms = 0;
+    double main_ms = 0;
+};
+
+// Runs `program` once on `display`; empty when it failed or reported no time.
+inline std::optional<ProgramRun> run_once(const char* program, const std::string& display) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
     const auto started = std::chrono::steady_clock::now();
-    if (kelvo::test::run_with_display({program}, display) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const pid_t pid = kelvo::test::spawn_with_display({program}, display, out[1]);
+    close(out[1]);
+    int status = pid < 0 ? -1 : kelvo::test::wait_for_child(pid, std::chrono::seconds(20));
+    const auto ended = std::chrono::steady_clock::now();
+    if (pid >= 0 && status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        status = -1;
+    }
+    char text[64] = {};
+    const ssize_t length = status != -1 ? read(out[0], text, sizeof text - 1) : -1;
+    close(out[0]);
+    ProgramRun run;
+    run.wall_ms = std::chrono::duration<double, std::milli>(ended - started).count();
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || length <= 0 ||
+        std::sscanf(text, "%lf", &run.main_ms) != 1) {
+        return std::nullopt;
+    }
+    return run;
 }
 
-// The median wall time (ms) of each program over `rounds` runs taken in turns; empty when a run failed.
-inline std::optional<std::vector<double>> median_ms_in_turns(const std::vector<const char*>& programs,
-                                                             const std::string& display, int rounds) {
-    std::vector<std::vector<double>> times(programs.size());
+// The medians of each program's runs over `rounds` runs taken in turns; empty when a run failed.
+inline std::optional<std::vector<ProgramRun>> medians_in_turns(const std::vector<const char*>& programs,
+                                                               const std::string& display, int rounds) {
+    std::vector<std::vector<double>> wall(programs.size()), in_main(programs.size());
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
-            const double ms = run_once_ms(programs[i], display);
-            if (ms < 0) return std::nullopt;
-            times[i].push_back(ms);
+            const std::optional<ProgramRun> run = run_once(programs[i], display);
+            if (!run) return std::nullopt;
+            wall[i].push_back(run->wall_ms);
+            in_main[i].push_back(run->main_ms);
         }
     }
-    std::vector<double> medians;
-    for (const auto& each : times) medians.push_back(median(each));
+    std::vector<ProgramRun> medians;
+    for (std::size_t i = 0; i < programs.size(); ++i) medians.push_back({median(wall[i]), median(in_main[i])});
     return medians;
 }
 
 // Times a bare Xlib program against ours, linked with the C++ runtime as a
-// shared library and statically, 41 rounds in turns; reports the medians (ms)
-// and the ratios to the bare one as counters named after `name`.
+// shared library and statically, 41 rounds in turns. Reports as counters
+// named after `name` the median wall times (ms) of whole processes and their
+// ratios to the bare one, then the same for the time spent in main alone.
 inline void compare_with_bare(benchmark::State& state, const std::string& display, const char* bare,
                               const char* ours, const char* ours_static_cxx, const std::string& name) {
-    std::optional<std::vector<double>> ms;
+    std::optional<std::vector<ProgramRun>> ms;
     for (auto _ : state) {
-        ms = median_ms_in_turns({bare, ours, ours_static_cxx}, display, 41);
+        ms = medians_in_turns({bare, ours, ours_static_cxx}, display, 41);
         if (!ms) return state.SkipWithError("a program failed");
     }
-    state.counters["bare_ms"] = (*ms)[0];
-    state.counters[name + "_ms"] = (*ms)[1];
-    state.counters[name + "_static_cxx_ms"] = (*ms)[2];
-    state.counters["ratio"] = (*ms)[1] / (*ms)[0];
-    state.counters["ratio_static_cxx"] = (*ms)[2] / (*ms)[0];
+    const ProgramRun& bare_run = (*ms)[0];
+    state.counters["bare_ms"] = bare_run.wall_ms;
+    state.counters[name + "_ms"] = (*ms)[1].wall_ms;
+    state.counters[name + "_static_cxx_ms"] = (*ms)[2].wall_ms;
+    state.counters["ratio"] = (*ms)[1].wall_ms / bare_run.wall_ms;
+    state.counters["ratio_static_cxx"] = (*ms)[2].wall_ms / bare_run.wall_ms;
+    state.counters["bare_main_ms"] = bare_run.main_ms;
+    state.counters[name + "_main_ms"] = (*ms)[1].main_ms;
+    state.counters["main_ratio"] = (*ms)[1].main_ms / bare_run.main_ms;
+    state.counters["main_ratio_static_cxx"] = (*ms)[2].main_ms / bare_run.main_ms;
 }
 
 }  // namespace kelvo::bench

@@ -1,9 +1,11 @@
 /*
  * user_bench's first-paint program: register a class, create a 640x480
  * window (client area), show it, and end at its first WM_PAINT. Exits 0 on
- * success. The display is the one the environment chooses (user_bench runs
- * it on a private Xvfb with KELVO_DISPLAY=x11).
+ * success, having printed the milliseconds main took (bench/main_span.h).
+ * The display is the one the environment chooses (user_bench runs it on a
+ * private Xvfb with KELVO_DISPLAY=x11).
  */
+#include "bench/main_span.h"
 #include "windows.h"
 
 namespace {
@@ -15,6 +17,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 }  // namespace
 
 int main() {
+    const kelvo::bench::MainSpan span;
     WNDCLASSEXA info{};
     info.cbSize = sizeof info;
     info.lpfnWndProc = procedure;
@@ -29,7 +32,10 @@ int main() {
     ShowWindow(window, SW_SHOW);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_PAINT) return 0;
+        if (msg.message == WM_PAINT) {
+            span.report();
+            return 0;
+        }
         DispatchMessageA(&msg);
     }
     return 1;
