@@ -185,6 +185,13 @@ public:
         const gdi::Canvas canvas = gdi::canvas_of(target);
         const RECT& area = target.writable;
         if (empty_rect(area)) return true;
+        // A buffer nothing has been drawn into is all zero, that is black:
+        // erasing it with black changes no pixel, and sparing the fill spares a
+        // new window's first paint writing (and faulting in) its whole buffer.
+        if (pristine_ && paint.kind == gdi::Paint::Kind::solid && paint.pixel == 0) {
+            add_damage(area);
+            return true;
+        }
         for (int y = area.top; y < area.bottom; ++y) gdi::fill_span(canvas, y, area.left, area.right - 1, paint);
         if (target.notify) target.notify->damaged(area);
         return true;
@@ -221,6 +228,12 @@ public:
         const RECT visible = whole ? bounds : intersect(clip, bounds);
         return gdi::Canvas{pixels_,      stride_locked(), width_,        height_,
                            visible.left, visible.top,     visible.right, visible.bottom};
+    }
+
+    // A DC has drawn into `area`; the GDI lock is held.
+    void drawn(const RECT& area) {
+        pristine_ = false;
+        add_damage(area);
     }
 
     // Notes an area to push and makes sure a push is coming.
@@ -323,6 +336,7 @@ private:
     bool shared_ = false;
     bool share_refused_ = false;  // the display had no pixel memory to give
     int pushes_ = 0;              // pushes since the buffer was made
+    bool pristine_ = true;        // no DC has drawn into the buffer: it is as zeroed as when it was made
     int width_;
     int height_;
     bool closed_ = false;
@@ -334,7 +348,7 @@ private:
 
 gdi::Canvas WindowDrawable::canvas() { return surface_->canvas_locked(whole_, clip_); }
 
-void WindowDrawable::damaged(const RECT& area) { surface_->add_damage(area); }
+void WindowDrawable::damaged(const RECT& area) { surface_->drawn(area); }
 
 }  // namespace
 

@@ -133,6 +133,34 @@ TEST_F(WindowSurface, TheClassBrushErasesTheUpdateRegion) {
     DeleteObject(info.hbrBackground);
 }
 
+// A new window's buffer is already black, so a black brush need not fill it;
+// once something has been drawn, it must.
+TEST_F(WindowSurface, ABlackBrushErasesWhatWasDrawnBefore) {
+    WNDCLASSEXA info = class_info("kelvo.black");
+    info.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    ASSERT_NE(RegisterClassExA(&info), 0);
+    HWND black = CreateWindowExA(0, "kelvo.black", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                 nullptr, nullptr, nullptr);
+    RECT client{};
+    GetClientRect(black, &client);
+    settle_display();
+    UpdateWindow(black);
+    const std::vector<std::uint32_t> all_black(static_cast<std::size_t>(client.right) * client.bottom, 0);
+    EXPECT_EQ(read_from_display(black, client.right, client.bottom), all_black);
+
+    HDC dc = GetDC(black);
+    MemorySurface white(30, 20);
+    white.fill(kWhite);
+    BitBlt(dc, 5, 5, 30, 20, white.dc(), 0, 0, SRCCOPY);
+    ReleaseDC(black, dc);
+    InvalidateRect(black, nullptr, TRUE);
+    UpdateWindow(black);
+    EXPECT_EQ(read_from_display(black, client.right, client.bottom), all_black);
+    EXPECT_EQ(read_through_gdi(black, client.right, client.bottom), all_black);
+    DestroyWindow(black);
+    UnregisterClassA("kelvo.black", nullptr);
+}
+
 TEST_F(WindowSurface, ResizingKeepsThePixelsThatStillFit) {
     HDC dc = GetDC(window);
     SetPixel(dc, 3, 3, RGB(0, 0, 255));
