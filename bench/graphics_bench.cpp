@@ -8,6 +8,10 @@
  *  - FlushScreenShown: flush_screen() of a 640x480 frame until the server
  *    has it, against one XShmPutImage + XSync of the same frame; median
  *    microseconds of 300 rounds taken in turns, and the ratio.
+ *  - RepaintOnExpose: another client clears the window (the server sends it
+ *    an Expose) until the server shows the frame again, read back by that
+ *    client; against a bare client's clear, put and read-back of the same
+ *    frame; median microseconds of 200 rounds taken in turns, and the ratio.
  *  - MouseToRead: the pointer warped over the window (by another client)
  *    until read_mouse_event() returns the WM_MOUSEMOVE; median microseconds.
  * Skips everything (with a message) when Xvfb is not installed.
@@ -107,6 +111,62 @@ void FlushScreenShown(benchmark::State& state) {
     state.counters["ratio"] = median(graph_us) / median(bare_us);
 }
 
+// The window's pixel at (x, y) as the server has it, read by another client.
+std::uint32_t server_pixel(Display* reader, ::Window window, int x, int y) {
+    XImage* image = XGetImage(reader, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0x00FFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void RepaintOnExpose(benchmark::State& state) {
+    if (!server()) return state.SkipWithError("no Xvfb");
+    constexpr int kRounds = 200;
+    const std::vector<std::uint32_t> frame = kelvo::bench::test_frame();
+    HWND window = graph_open(kFrameWidth, kFrameHeight, 0);
+    kelvo::bench::BareWindow bare_window;
+    kelvo::bench::BareSharedImage bare_image;
+    Display* other = XOpenDisplay(server()->display_name().c_str());
+    if (!window || !other || !bare_window.open(server()->display_name(), 3) ||
+        !bare_image.make(bare_window.display, frame)) {
+        return state.SkipWithError("cannot open the windows");
+    }
+    std::memcpy(surface_pixels(nullptr), frame.data(), frame.size() * sizeof frame[0]);
+    flush_screen();
+    show_now(window);
+    const auto xid = static_cast<::Window>(
+        kelvo::user::display_backend()->native_id(kelvo::user::display_window_of(window)));
+    // The last pixel: a repaint that has reached it has reached the whole frame.
+    const int x = kFrameWidth - 1, y = kFrameHeight - 1;
+    const std::uint32_t painted = frame.back() & 0x00FFFFFF;
+    if (painted == 0 || server_pixel(other, xid, x, y) != painted) return state.SkipWithError("frame not shown");
+
+    std::vector<double> graph_us, bare_us;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // Another client clears the window and the server asks ours to draw it again.
+            auto started = Clock::now();
+            XClearArea(other, xid, 0, 0, 0, 0, True);
+            while (server_pixel(other, xid, x, y) != painted) {
+            }
+            graph_us.push_back(elapsed_us(started));
+            // The bare program's repaint: its put, then a read that shows it is there.
+            started = Clock::now();
+            XClearArea(bare_window.display, bare_window.window, 0, 0, 0, 0, False);
+            XShmPutImage(bare_window.display, bare_window.window, bare_window.gc, bare_image.image, 0, 0, 0, 0,
+                         kFrameWidth, kFrameHeight, False);
+            server_pixel(bare_window.display, bare_window.window, x, y);
+            bare_us.push_back(elapsed_us(started));
+        }
+    }
+    XCloseDisplay(other);
+    graph_close();
+    state.counters["repaint_us"] = median(graph_us);
+    state.counters["bare_shm_put_us"] = median(bare_us);
+    state.counters["ratio"] = median(graph_us) / median(bare_us);
+}
+
 void MouseToRead(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     constexpr int kRounds = 200;
@@ -141,6 +201,7 @@ void MouseToRead(benchmark::State& state) {
 
 BENCHMARK(FirstPaint)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FlushScreenShown)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RepaintOnExpose)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MouseToRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
