@@ -38,6 +38,20 @@ protected:
 
     kelvo::display::WindowHandle shown() const { return kelvo::user::display_window_of(window); }
 
+    // A shown window of a class of its own that `brush` erases, painted once
+    // (its client size in `client`); null when it cannot be made.
+    static HWND brushed_window(const char* class_name, HBRUSH brush, RECT& client) {
+        WNDCLASSEXA info = class_info(class_name);
+        info.hbrBackground = brush;
+        if (!RegisterClassExA(&info)) return nullptr;
+        HWND made = CreateWindowExA(0, class_name, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                    nullptr, nullptr, nullptr);
+        GetClientRect(made, &client);
+        settle_display();
+        UpdateWindow(made);  // DefWindowProcA: BeginPaint, whose WM_ERASEBKGND fills with the brush
+        return made;
+    }
+
     // Takes messages until `message` comes (dispatching the rest); false when a kMarker posted after 5 s comes first.
     bool wait_for(UINT message, MSG& out) {
         std::atomic<bool> done{false};
@@ -116,35 +130,24 @@ TEST_F(WindowSurface, PaintDcIsClippedToTheUpdateRectangle) {
 }
 
 TEST_F(WindowSurface, TheClassBrushErasesTheUpdateRegion) {
-    WNDCLASSEXA info = class_info("kelvo.brushed");
-    info.hbrBackground = CreateSolidBrush(RGB(10, 20, 30));
-    ASSERT_NE(RegisterClassExA(&info), 0);
-    HWND brushed = CreateWindowExA(0, "kelvo.brushed", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
-                                   nullptr, nullptr, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
     RECT client{};
-    GetClientRect(brushed, &client);
-    settle_display();
-    UpdateWindow(brushed);  // DefWindowProcA: BeginPaint, whose WM_ERASEBKGND fills with the brush
+    HWND brushed = brushed_window("kelvo.brushed", brush, client);
+    ASSERT_NE(brushed, nullptr);
     const auto pixels = read_from_display(brushed, client.right, client.bottom);
     EXPECT_EQ(pixels, std::vector<std::uint32_t>(pixels.size(), 0x000A141Eu));
     EXPECT_FALSE(pixels.empty());
     DestroyWindow(brushed);
     UnregisterClassA("kelvo.brushed", nullptr);
-    DeleteObject(info.hbrBackground);
+    DeleteObject(brush);
 }
 
 // A new window's buffer is already black, so a black brush need not fill it;
 // once something has been drawn, it must.
 TEST_F(WindowSurface, ABlackBrushErasesWhatWasDrawnBefore) {
-    WNDCLASSEXA info = class_info("kelvo.black");
-    info.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    ASSERT_NE(RegisterClassExA(&info), 0);
-    HWND black = CreateWindowExA(0, "kelvo.black", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
-                                 nullptr, nullptr, nullptr);
     RECT client{};
-    GetClientRect(black, &client);
-    settle_display();
-    UpdateWindow(black);
+    HWND black = brushed_window("kelvo.black", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), client);
+    ASSERT_NE(black, nullptr);
     const std::vector<std::uint32_t> all_black(static_cast<std::size_t>(client.right) * client.bottom, 0);
     EXPECT_EQ(read_from_display(black, client.right, client.bottom), all_black);
 
