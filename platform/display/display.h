@@ -174,8 +174,6 @@ struct PointerEvent {
 class InputSink {
 public:
     virtual ~InputSink() = default;
-    // The backend's event thread is running: the first report, on that thread.
-    virtual void on_started();
     virtual void on_key(WindowHandle window, const KeyEvent& event);
     virtual void on_pointer(WindowHandle window, const PointerEvent& event);
     // Part of the client area needs drawing again (client coordinates).

@@ -21,7 +21,6 @@ unsigned mouse_key_flags(const InputState& state) {
     return flags;
 }
 
-void InputSink::on_started() {}
 void InputSink::on_key(WindowHandle, const KeyEvent&) {}
 void InputSink::on_pointer(WindowHandle, const PointerEvent&) {}
 void InputSink::on_expose(WindowHandle, const Rect&) {}

@@ -23,27 +23,19 @@ public:
         {
             std::lock_guard<std::mutex> guard(mutex_);
             waiting_.push_back(std::move(surface));
-            start_locked();
+            if (!started_) {
+                try {
+                    std::thread([this] { run(); }).detach();
+                    started_ = true;
+                } catch (const std::system_error&) {
+                    // No thread for now: the next schedule tries again.
+                }
+            }
         }
         wake_.notify_one();
     }
 
-    void start() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        start_locked();
-    }
-
 private:
-    void start_locked() {
-        if (started_) return;
-        try {
-            std::thread([this] { run(); }).detach();
-            started_ = true;
-        } catch (const std::system_error&) {
-            // No thread for now: the next schedule tries again.
-        }
-    }
-
     [[noreturn]] void run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -67,15 +59,11 @@ private:
     bool started_ = false;                               // guarded by mutex_
 };
 
-Flusher& flusher() {
-    static auto* instance = new Flusher;  // never destroyed: its thread is never joined
-    return *instance;
-}
-
 }  // namespace
 
-void schedule_flush(std::weak_ptr<WindowSurface> surface) { flusher().schedule(std::move(surface)); }
-
-void start_flushing() { flusher().start(); }
+void schedule_flush(std::weak_ptr<WindowSurface> surface) {
+    static auto* flusher = new Flusher;  // never destroyed: its thread is never joined
+    flusher->schedule(std::move(surface));
+}
 
 }  // namespace kelvo::user

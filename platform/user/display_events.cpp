@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/user/damage_flusher.h"
 #include "platform/user/display_link.h"
 #include "platform/user/exit_cleanup.h"
 #include "platform/user/input.h"
@@ -60,11 +59,6 @@ void follow_placement(HWND handle, const display::Placement& placement) {
 
 class DisplayEvents final : public display::InputSink {
 public:
-    // NOTE: the flushing thread is started here, while the window thread
-    // makes its first window, rather than by the first drawing: that is
-    // usually inside the window's first WM_PAINT, which would wait for it.
-    void on_started() override { start_flushing(); }
-
     void on_key(display::WindowHandle display_window, const display::KeyEvent& event) override {
         HWND window = window_of(display_window);
         if (!window || event.virtual_key == 0 || event.virtual_key > 0xFF) return;

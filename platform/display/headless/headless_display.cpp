@@ -100,7 +100,6 @@ bool HeadlessBackend::start() {
     } catch (const std::system_error&) {
         return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
     }
-    report([](InputSink& sink) { sink.on_started(); });
     return true;
 }
 

@@ -151,7 +151,6 @@ void X11Backend::start_input() {
 
 void X11Backend::run_display_thread(const std::shared_ptr<EventLoop>& loop, X11Backend* backend) {
     loop->tasks.bind_to_current_thread();
-    loop->sink->on_started();
     backend->start_input();
     while (!loop->stopping) {
         for (TaskQueue::Task& task : loop->tasks.take()) {

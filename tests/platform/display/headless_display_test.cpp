@@ -149,8 +149,6 @@ TEST_F(HeadlessDisplayTest, InjectedInputReachesTheSinkInOrderOnTheEventThread) 
     EXPECT_EQ(reports[3].rect, (Rect{1, 2, 3, 4}));
     EXPECT_EQ(reports[4].kind, Report::Kind::close_request);
     for (const Report& r : reports) EXPECT_NE(r.thread, std::this_thread::get_id());
-    // The start came first, on the same thread.
-    EXPECT_EQ(sink.started(), std::make_pair(reports[0].thread, std::size_t{0}));
 }
 
 struct PresentCase {

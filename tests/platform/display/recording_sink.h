@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -34,12 +33,6 @@ struct Report {
 class RecordingSink : public display::InputSink {
 public:
     using Match = std::function<bool(const Report&)>;
-
-    void on_started() override {
-        std::lock_guard<std::mutex> guard(mutex_);
-        started_thread_ = std::this_thread::get_id();
-        reports_before_start_ = reports_.size();
-    }
 
     void on_key(display::WindowHandle window, const display::KeyEvent& event) override {
         Report r = make(Report::Kind::key, window);
@@ -109,13 +102,6 @@ public:
         return reports_;
     }
 
-    // The thread on_started came on, and how many reports had come before it; empty before it came.
-    std::optional<std::pair<std::thread::id, std::size_t>> started() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (!started_thread_) return std::nullopt;
-        return std::make_pair(*started_thread_, reports_before_start_);
-    }
-
     void clear() {
         std::lock_guard<std::mutex> guard(mutex_);
         reports_.clear();
@@ -139,8 +125,6 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<Report> reports_;
-    std::optional<std::thread::id> started_thread_;
-    std::size_t reports_before_start_ = 0;
 };
 
 // Matchers for the common cases.
