@@ -77,17 +77,39 @@ void show_now(HWND window) {
     kelvo::user::display_backend()->sync();
 }
 
+// graph_open's window showing the test frame, beside a bare window (in
+// screen slot `slot`) with a shared image of the same frame. graph_close()
+// ends the graphics side.
+struct FrameWindows {
+    const std::vector<std::uint32_t> frame = kelvo::bench::test_frame();
+    HWND window = nullptr;
+    kelvo::bench::BareWindow bare_window;
+    kelvo::bench::BareSharedImage bare_image;
+
+    bool open(int slot) {
+        window = graph_open(kFrameWidth, kFrameHeight, 0);
+        if (!window || !bare_window.open(server()->display_name(), slot) ||
+            !bare_image.make(bare_window.display, frame)) {
+            return false;
+        }
+        std::memcpy(surface_pixels(nullptr), frame.data(), frame.size() * sizeof frame[0]);
+        flush_screen();
+        show_now(window);
+        return true;
+    }
+
+    // The bare window's push of the frame.
+    void put_bare() {
+        XShmPutImage(bare_window.display, bare_window.window, bare_window.gc, bare_image.image, 0, 0, 0, 0,
+                     kFrameWidth, kFrameHeight, False);
+    }
+};
+
 void FlushScreenShown(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     constexpr int kRounds = 300;
-    const std::vector<std::uint32_t> frame = kelvo::bench::test_frame();
-    HWND window = graph_open(kFrameWidth, kFrameHeight, 0);
-    kelvo::bench::BareWindow bare_window;
-    kelvo::bench::BareSharedImage bare_image;
-    if (!window || !bare_window.open(server()->display_name(), 2) || !bare_image.make(bare_window.display, frame))
-        return state.SkipWithError("cannot open the windows");
-    std::memcpy(surface_pixels(nullptr), frame.data(), frame.size() * sizeof frame[0]);
-    show_now(window);
+    FrameWindows windows;
+    if (!windows.open(2)) return state.SkipWithError("cannot open the windows");
 
     std::vector<double> graph_us, bare_us, copy_us;
     for (auto _ : state) {
@@ -95,12 +117,11 @@ void FlushScreenShown(benchmark::State& state) {
             auto started = Clock::now();
             flush_screen();
             copy_us.push_back(elapsed_us(started));
-            show_now(window);
+            show_now(windows.window);
             graph_us.push_back(elapsed_us(started));
             started = Clock::now();
-            XShmPutImage(bare_window.display, bare_window.window, bare_window.gc, bare_image.image, 0, 0, 0, 0,
-                         kFrameWidth, kFrameHeight, False);
-            XSync(bare_window.display, False);
+            windows.put_bare();
+            XSync(windows.bare_window.display, False);
             bare_us.push_back(elapsed_us(started));
         }
     }
@@ -123,40 +144,37 @@ std::uint32_t server_pixel(Display* reader, ::Window window, int x, int y) {
 void RepaintOnExpose(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     constexpr int kRounds = 200;
-    const std::vector<std::uint32_t> frame = kelvo::bench::test_frame();
-    HWND window = graph_open(kFrameWidth, kFrameHeight, 0);
-    kelvo::bench::BareWindow bare_window;
-    kelvo::bench::BareSharedImage bare_image;
+    FrameWindows windows;
     Display* other = XOpenDisplay(server()->display_name().c_str());
-    if (!window || !other || !bare_window.open(server()->display_name(), 3) ||
-        !bare_image.make(bare_window.display, frame)) {
-        return state.SkipWithError("cannot open the windows");
-    }
-    std::memcpy(surface_pixels(nullptr), frame.data(), frame.size() * sizeof frame[0]);
-    flush_screen();
-    show_now(window);
+    if (!other || !windows.open(3)) return state.SkipWithError("cannot open the windows");
     const auto xid = static_cast<::Window>(
-        kelvo::user::display_backend()->native_id(kelvo::user::display_window_of(window)));
+        kelvo::user::display_backend()->native_id(kelvo::user::display_window_of(windows.window)));
     // The last pixel: a repaint that has reached it has reached the whole frame.
     const int x = kFrameWidth - 1, y = kFrameHeight - 1;
-    const std::uint32_t painted = frame.back() & 0x00FFFFFF;
+    const std::uint32_t painted = windows.frame.back() & 0x00FFFFFF;
     if (painted == 0 || server_pixel(other, xid, x, y) != painted) return state.SkipWithError("frame not shown");
 
     std::vector<double> graph_us, bare_us;
+    Display* bare = windows.bare_window.display;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             // Another client clears the window and the server asks ours to draw it again.
             auto started = Clock::now();
             XClearArea(other, xid, 0, 0, 0, 0, True);
+            const auto give_up = started + std::chrono::seconds(5);
             while (server_pixel(other, xid, x, y) != painted) {
+                if (Clock::now() > give_up) {
+                    XCloseDisplay(other);
+                    graph_close();
+                    return state.SkipWithError("the window was not repainted within 5 s");
+                }
             }
             graph_us.push_back(elapsed_us(started));
             // The bare program's repaint: its put, then a read that shows it is there.
             started = Clock::now();
-            XClearArea(bare_window.display, bare_window.window, 0, 0, 0, 0, False);
-            XShmPutImage(bare_window.display, bare_window.window, bare_window.gc, bare_image.image, 0, 0, 0, 0,
-                         kFrameWidth, kFrameHeight, False);
-            server_pixel(bare_window.display, bare_window.window, x, y);
+            XClearArea(bare, windows.bare_window.window, 0, 0, 0, 0, False);
+            windows.put_bare();
+            server_pixel(bare, windows.bare_window.window, x, y);
             bare_us.push_back(elapsed_us(started));
         }
     }

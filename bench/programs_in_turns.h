@@ -4,7 +4,7 @@
  * each alike, and the median wall time of each is kept, with the median of
  * the time each says its main took (bench/main_span.h).
  * Depends on: Google Benchmark, tests/platform/display/xvfb_server.h
- * (spawn_with_display, wait_for_child).
+ * (run_with_display).
  */
 #ifndef KELVO_BENCH_PROGRAMS_IN_TURNS_H
 #define KELVO_BENCH_PROGRAMS_IN_TURNS_H
@@ -13,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,24 +42,16 @@ inline std::optional<ProgramRun> run_once(const char* program, const std::string
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
     const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = kelvo::test::spawn_with_display({program}, display, out[1]);
-    close(out[1]);
-    int status = pid < 0 ? -1 : kelvo::test::wait_for_child(pid, std::chrono::seconds(20));
+    const int status = kelvo::test::run_with_display({program}, display, std::chrono::seconds(20), out[1]);
     const auto ended = std::chrono::steady_clock::now();
-    if (pid >= 0 && status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        status = -1;
-    }
+    // The program has ended: what it printed is in the pipe, and nothing more will come.
+    close(out[1]);
     char text[64] = {};
-    const ssize_t length = status != -1 ? read(out[0], text, sizeof text - 1) : -1;
+    const ssize_t length = status == 0 ? read(out[0], text, sizeof text - 1) : -1;
     close(out[0]);
     ProgramRun run;
     run.wall_ms = std::chrono::duration<double, std::milli>(ended - started).count();
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || length <= 0 ||
-        std::sscanf(text, "%lf", &run.main_ms) != 1) {
-        return std::nullopt;
-    }
+    if (length <= 0 || std::sscanf(text, "%lf", &run.main_ms) != 1) return std::nullopt;
     return run;
 }
 

@@ -90,7 +90,9 @@ struct X11Window : WindowRecord {
     int large_presents = 0;  // presents big enough for the buffers, since the window was made
     // Own windows: the server has never been sent anything but the window's
     // background, so wherever it shows the window, it shows that colour.
-    bool bare = true;
+    // Written under present_mutex; read without it too, to pass the lock by
+    // once it is false for good.
+    std::atomic<bool> bare{true};
     std::uint32_t background = 0;  // 0x00RRGGBB; set before the window is registered, then read-only
 };
 

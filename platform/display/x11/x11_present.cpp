@@ -119,10 +119,12 @@ bool make_buffer(Display* connection, Visual* visual, int depth, Size size, ShmB
 // Whether a present to `window` can be left out (see the top of this file);
 // when it cannot, the window stops counting as bare.
 bool shown_already(X11Window& window, const PixelView& source, Point from, Size size) {
+    // Once false it stays false: a window's later presents need not take the lock for it.
+    if (!window.bare.load(std::memory_order_relaxed)) return false;
     std::lock_guard<std::mutex> guard(window.present_mutex);
-    if (!window.bare) return false;
+    if (!window.bare.load(std::memory_order_relaxed)) return false;
     if (block_is_colour(source, from, size, window.background)) return true;
-    window.bare = false;
+    window.bare.store(false, std::memory_order_relaxed);
     return false;
 }
 

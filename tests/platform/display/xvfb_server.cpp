@@ -140,8 +140,8 @@ int wait_for_child(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 int run_with_display(const std::vector<std::string>& arguments, const std::string& display_name,
-                     std::chrono::milliseconds timeout) {
-    const pid_t pid = spawn_with_display(arguments, display_name);
+                     std::chrono::milliseconds timeout, int stdout_fd) {
+    const pid_t pid = spawn_with_display(arguments, display_name, stdout_fd);
     if (pid < 0) return -1;
     int status = wait_for_child(pid, timeout);
     if (status == -1) {

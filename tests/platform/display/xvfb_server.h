@@ -49,9 +49,10 @@ private:
 };
 
 // Runs a program with DISPLAY set to `display_name` and waits (at most
-// `timeout`, then kills it); its exit status, or -1 when it did not exit normally.
+// `timeout`, then kills it); its exit status, or -1 when it did not exit
+// normally. Its stdout goes to `stdout_fd` (dropped when -1).
 int run_with_display(const std::vector<std::string>& arguments, const std::string& display_name,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20), int stdout_fd = -1);
 
 // Starts a program with DISPLAY set; its stdout and stderr go to the given
 // descriptors (or are dropped when -1). Returns its pid, or -1.
