@@ -65,10 +65,11 @@ public:
         backend_->sync();
     }
 
-    void place(const RECT& outer, int, int) override {
-        if (!terminal_) return;
-        backend_->move_window(terminal_, display::Point{outer.left, outer.top});
+    std::uint64_t place(const RECT& outer, int, int) override {
+        if (!terminal_) return 0;
+        const std::uint64_t number = backend_->move_window(terminal_, display::Point{outer.left, outer.top});
         backend_->sync();
+        return number;
     }
 
     std::optional<RECT> current_outer() override {

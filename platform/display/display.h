@@ -87,7 +87,15 @@ struct Placement {
     Rect outer;
     Point client_origin;
     Size client_size;
-    friend bool operator==(const Placement&, const Placement&) = default;
+    // How many move_window and resize_client calls on the window the window
+    // system had carried out when it was at this place. Reports are made
+    // before the sink sees them: one with a lower count than a call made
+    // since is older than that call, and the call's own report follows it.
+    std::uint64_t requests = 0;
+    // The same place, whichever request it followed.
+    friend bool operator==(const Placement& a, const Placement& b) {
+        return a.outer == b.outer && a.client_origin == b.client_origin && a.client_size == b.client_size;
+    }
 };
 
 // Limits of what a backend accepts. X11 coordinates are 16-bit on the wire.
@@ -225,8 +233,10 @@ public:
     virtual bool minimize_window(WindowHandle window) = 0;
     virtual std::optional<bool> is_mapped(WindowHandle window) = 0;
     // Moves the outer top-left corner (frame included) to `outer_top_left`.
-    virtual bool move_window(WindowHandle window, Point outer_top_left) = 0;
-    virtual bool resize_client(WindowHandle window, Size client_size) = 0;
+    // This and resize_client return the call's number among the window's
+    // moves and resizes (1, 2, ...; see Placement::requests), 0 on failure.
+    virtual std::uint64_t move_window(WindowHandle window, Point outer_top_left) = 0;
+    virtual std::uint64_t resize_client(WindowHandle window, Size client_size) = 0;
     virtual bool set_title(WindowHandle window, std::string_view title) = 0;
 
     virtual std::optional<Rect> outer_rect(WindowHandle window) = 0;

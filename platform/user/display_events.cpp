@@ -50,6 +50,9 @@ void follow_placement(HWND handle, const display::Placement& placement) {
     if (frame.left < 0 || frame.top < 0 || frame.right < 0 || frame.bottom < 0) return;
     note_display_frame(frame);
     std::lock_guard<std::mutex> guard(window->owner->mutex);
+    // A place from before a SetWindowPos still under way, or before its move
+    // or resize, would undo it; the report of that move or resize follows.
+    if (window->placements_underway > 0 || placement.requests < window->placement_asked) return;
     const RECT client = client_rect_locked(*window);
     window->frame = frame;
     window->outer = RECT{placement.outer.left, placement.outer.top,

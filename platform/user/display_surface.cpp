@@ -125,16 +125,17 @@ public:
         else backend_.show_window(window_);
     }
 
-    void place(const RECT& outer, int width, int height) override {
+    std::uint64_t place(const RECT& outer, int width, int height) override {
         bool resized;
         {
             gdi::GdiLock gdi;
-            if (closed_) return;
+            if (closed_) return 0;
             resized = width != width_ || height != height_;
         }
         if (resized) resize(width, height);
-        backend_.move_window(window_, display::Point{outer.left, outer.top});
-        if (resized) backend_.resize_client(window_, display_size(width, height));
+        std::uint64_t number = backend_.move_window(window_, display::Point{outer.left, outer.top});
+        if (resized) number = std::max(number, backend_.resize_client(window_, display_size(width, height)));
+        return number;
     }
 
     HDC get_dc(const RECT* clip) override {

@@ -14,6 +14,7 @@
 #ifndef KELVO_PLATFORM_USER_WINDOW_H
 #define KELVO_PLATFORM_USER_WINDOW_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ struct Window {
     bool destroying = false;
     RECT update{0, 0, 0, 0};  // the update region, kept as the rectangle that bounds it; empty when valid
     bool erase_due = false;
+    // SetWindowPos keeps a report of the window's place made before its
+    // latest move or resize from taking the new place back.
+    std::uint64_t placement_asked = 0;  // the display's number of that latest move or resize
+    int placements_underway = 0;        // SetWindowPos calls that have not got their number yet
 
     // Set by CreateWindowExA before the window can be shown or its handle is
     // returned, and never changed after; the surface guards its own state.

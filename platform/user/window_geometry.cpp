@@ -113,13 +113,17 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insert_after, int x, int y, int width
                   (next.bottom - next.top) != (window->outer.bottom - window->outer.top);
         window->outer = next;
         if (resized) invalidate_all_locked(*window);
+        if (moved || resized) ++window->placements_underway;
         outer = next;
         client = client_rect_locked(*window);
         origin = client_origin_locked(*window);
     }
     if (moved || resized) {
         window->owner->wake.notify_all();
-        window->surface->place(outer, client.right, client.bottom);
+        const std::uint64_t number = window->surface->place(outer, client.right, client.bottom);
+        std::lock_guard<std::mutex> guard(window->owner->mutex);
+        window->placement_asked = std::max(window->placement_asked, number);
+        --window->placements_underway;
     }
     if (moved) SendMessageA(handle, WM_MOVE, 0, MAKELONG(origin.x, origin.y));
     if (resized) SendMessageA(handle, WM_SIZE, kSizeRestored, MAKELONG(client.right, client.bottom));

@@ -13,6 +13,7 @@
 #ifndef KELVO_PLATFORM_USER_WINDOW_SURFACE_H
 #define KELVO_PLATFORM_USER_WINDOW_SURFACE_H
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,10 @@ public:
     // The window has gone: the display window closes and its DCs are freed.
     virtual void close() = 0;
     virtual void show(bool visible, bool minimized) = 0;
-    // The outer rectangle (screen coordinates) and the client size that goes with it.
-    virtual void place(const RECT& outer, int client_width, int client_height) = 0;
+    // The outer rectangle (screen coordinates) and the client size that goes
+    // with it. Returns the display's number of the last move or resize it
+    // asked for (see display::Placement::requests), 0 when it asked for none.
+    virtual std::uint64_t place(const RECT& outer, int client_width, int client_height) = 0;
     // Where the window is now (outer rectangle, screen coordinates) when
     // someone other than its window calls may have moved it; empty when only
     // they move it.

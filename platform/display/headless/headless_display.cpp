@@ -28,6 +28,7 @@ struct HeadlessGeometry {
     Point outer_origin;
     Size client_size;
     bool mapped = false;
+    std::uint64_t placement_requests = 0;  // moves and resizes so far (see Placement::requests)
 };
 
 struct HeadlessWindow : WindowRecord {
@@ -137,6 +138,7 @@ Placement HeadlessBackend::placement_locked(const HeadlessGeometry& geometry) co
                            geometry.outer_origin.y + kFrame.top + geometry.client_size.height + kFrame.bottom};
     placement.client_origin = Point{geometry.outer_origin.x + kFrame.left, geometry.outer_origin.y + kFrame.top};
     placement.client_size = geometry.client_size;
+    placement.requests = geometry.placement_requests;
     return placement;
 }
 
@@ -240,38 +242,41 @@ std::optional<bool> HeadlessBackend::is_mapped(WindowHandle window) {
     return record->geometry->mapped;
 }
 
-bool HeadlessBackend::move_window(WindowHandle window, Point outer_top_left) {
+std::uint64_t HeadlessBackend::move_window(WindowHandle window, Point outer_top_left) {
     std::shared_ptr<HeadlessWindow> record = find(window);
-    if (!record) return false;
-    if (!valid_position(outer_top_left)) return platform::fail(ERROR_INVALID_PARAMETER, false);
+    if (!record) return 0;
+    if (!valid_position(outer_top_left)) return platform::fail(ERROR_INVALID_PARAMETER, 0);
     std::lock_guard<std::mutex> guard(mutex_);
-    record->geometry->outer_origin = outer_top_left;
+    HeadlessGeometry& geometry = *record->geometry;
+    geometry.outer_origin = outer_top_left;
+    const std::uint64_t number = ++geometry.placement_requests;
     if (!record->foreign) {
-        const Placement placement = placement_locked(*record->geometry);
+        const Placement placement = placement_locked(geometry);
         report([window, placement](InputSink& sink) { sink.on_placement(window, placement); });
     }
-    return true;
+    return number;
 }
 
-bool HeadlessBackend::resize_client(WindowHandle window, Size client_size) {
+std::uint64_t HeadlessBackend::resize_client(WindowHandle window, Size client_size) {
     std::shared_ptr<HeadlessWindow> record = find_own(window);
-    if (!record) return false;
-    if (!valid_client_size(client_size)) return platform::fail(ERROR_INVALID_PARAMETER, false);
+    if (!record) return 0;
+    if (!valid_client_size(client_size)) return platform::fail(ERROR_INVALID_PARAMETER, 0);
     std::lock_guard<std::mutex> guard(mutex_);
     HeadlessGeometry& geometry = *record->geometry;
     try {
         record->pixels = resized_pixels(record->pixels, geometry.client_size, client_size, record->background);
     } catch (const std::bad_alloc&) {
-        return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
+        return platform::fail(ERROR_NOT_ENOUGH_MEMORY, 0);
     }
     geometry.client_size = client_size;
+    const std::uint64_t number = ++geometry.placement_requests;
     const Placement placement = placement_locked(geometry);
     report([window, placement](InputSink& sink) { sink.on_placement(window, placement); });
     if (geometry.mapped) {
         const Rect whole{0, 0, client_size.width, client_size.height};
         report([window, whole](InputSink& sink) { sink.on_expose(window, whole); });
     }
-    return true;
+    return number;
 }
 
 bool HeadlessBackend::set_title(WindowHandle window, std::string_view title) {
@@ -393,6 +398,12 @@ void HeadlessBackend::inject_display_lost() {
         std::fflush(nullptr);
         std::_Exit(EXIT_FAILURE);
     });
+}
+
+bool HeadlessBackend::inject_call(std::function<void()> call) {
+    if (!call) return platform::fail(ERROR_INVALID_PARAMETER, false);
+    report([call = std::move(call)](InputSink&) { call(); });
+    return true;
 }
 
 bool HeadlessBackend::wait_for_reports() {

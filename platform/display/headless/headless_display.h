@@ -67,8 +67,8 @@ public:
     bool hide_window(WindowHandle window) override;
     bool minimize_window(WindowHandle window) override;
     std::optional<bool> is_mapped(WindowHandle window) override;
-    bool move_window(WindowHandle window, Point outer_top_left) override;
-    bool resize_client(WindowHandle window, Size client_size) override;
+    std::uint64_t move_window(WindowHandle window, Point outer_top_left) override;
+    std::uint64_t resize_client(WindowHandle window, Size client_size) override;
     bool set_title(WindowHandle window, std::string_view title) override;
     std::optional<Rect> outer_rect(WindowHandle window) override;
     std::optional<Point> client_origin(WindowHandle window) override;
@@ -89,6 +89,9 @@ public:
     bool inject_close_request(WindowHandle window);
     // Reports a lost display; the process ends (see InputSink::on_display_lost).
     void inject_display_lost();
+    // Runs `call` on the event thread in turn with the reports: a call that
+    // waits holds back every report made after it, as a busy window system would.
+    bool inject_call(std::function<void()> call);
     // Returns once every report made so far has reached the sink.
     bool wait_for_reports();
 

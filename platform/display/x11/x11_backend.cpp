@@ -293,7 +293,11 @@ std::shared_ptr<X11Window> X11Backend::find_own(WindowHandle window) {
 }
 
 std::optional<Placement> X11Backend::placement_of(const X11Window& window) {
-    return placement_of_window(connection_, root_, window.xid, atoms_);
+    // The server answers after carrying out every request sent before the
+    // question, and the moves and resizes counted so far have all been sent.
+    std::optional<Placement> placement = placement_of_window(connection_, root_, window.xid, atoms_);
+    if (placement) placement->requests = window.placement_requests;
+    return placement;
 }
 
 bool X11Backend::window_manager_running() {
@@ -419,23 +423,27 @@ std::optional<bool> X11Backend::is_mapped(WindowHandle window) {
     return mapped;
 }
 
-bool X11Backend::move_window(WindowHandle window, Point outer_top_left) {
+std::uint64_t X11Backend::move_window(WindowHandle window, Point outer_top_left) {
     std::shared_ptr<X11Window> record = find(window);
-    if (!record) return false;
-    if (!valid_position(outer_top_left)) return platform::fail(ERROR_INVALID_PARAMETER, false);
-    return succeeded(request([&]() -> DWORD {
+    if (!record) return 0;
+    if (!valid_position(outer_top_left)) return platform::fail(ERROR_INVALID_PARAMETER, 0);
+    std::uint64_t number = 0;
+    const DWORD error = request([&]() -> DWORD {
         // NOTE: with north-west gravity a window manager places the frame's
         // top-left corner here; without one the window itself goes here.
         XMoveWindow(connection_, record->xid, outer_top_left.x, outer_top_left.y);
+        number = ++record->placement_requests;
         return ERROR_SUCCESS;
-    }));
+    });
+    return succeeded(error) ? number : 0;
 }
 
-bool X11Backend::resize_client(WindowHandle window, Size client_size) {
+std::uint64_t X11Backend::resize_client(WindowHandle window, Size client_size) {
     std::shared_ptr<X11Window> record = find_own(window);
-    if (!record) return false;
-    if (!valid_client_size(client_size)) return platform::fail(ERROR_INVALID_PARAMETER, false);
-    return succeeded(request([&]() -> DWORD {
+    if (!record) return 0;
+    if (!valid_client_size(client_size)) return platform::fail(ERROR_INVALID_PARAMETER, 0);
+    std::uint64_t number = 0;
+    const DWORD error = request([&]() -> DWORD {
         {
             std::lock_guard<std::mutex> guard(record->present_mutex);
             if (record->gone) return ERROR_INVALID_HANDLE;
@@ -445,8 +453,10 @@ bool X11Backend::resize_client(WindowHandle window, Size client_size) {
         set_size_hints(connection_, record->xid, client_size, std::nullopt);
         XResizeWindow(connection_, record->xid, static_cast<unsigned>(client_size.width),
                       static_cast<unsigned>(client_size.height));
+        number = ++record->placement_requests;
         return ERROR_SUCCESS;
-    }));
+    });
+    return succeeded(error) ? number : 0;
 }
 
 bool X11Backend::set_title(WindowHandle window, std::string_view title) {

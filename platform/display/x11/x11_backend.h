@@ -78,7 +78,9 @@ struct X11Window : WindowRecord {
     // top-level client window (the one a window manager manages).
     const ::Window xid;
 
-    bool focused = false;  // guarded by the backend's connection_mutex_
+    // Guarded by the backend's connection_mutex_.
+    bool focused = false;
+    std::uint64_t placement_requests = 0;  // moves and resizes sent (see Placement::requests)
 
     std::mutex present_mutex;
     std::condition_variable buffer_released;  // a buffer stopped being busy, or the window went
@@ -122,8 +124,8 @@ public:
     bool hide_window(WindowHandle window) override;
     bool minimize_window(WindowHandle window) override;
     std::optional<bool> is_mapped(WindowHandle window) override;
-    bool move_window(WindowHandle window, Point outer_top_left) override;
-    bool resize_client(WindowHandle window, Size client_size) override;
+    std::uint64_t move_window(WindowHandle window, Point outer_top_left) override;
+    std::uint64_t resize_client(WindowHandle window, Size client_size) override;
     bool set_title(WindowHandle window, std::string_view title) override;
     std::optional<Rect> outer_rect(WindowHandle window) override;
     std::optional<Point> client_origin(WindowHandle window) override;

@@ -78,16 +78,16 @@ TEST_F(HeadlessDisplayTest, CallsReportWhatAServerWould) {
     WindowHandle window = make_window({200, 100});
     ASSERT_TRUE(backend->show_window(window));
     ASSERT_TRUE(backend->show_window(window));  // already shown: nothing more
-    ASSERT_TRUE(backend->move_window(window, {300, 200}));
-    ASSERT_TRUE(backend->resize_client(window, {50, 40}));
+    EXPECT_EQ(backend->move_window(window, {300, 200}), 1u);
+    EXPECT_EQ(backend->resize_client(window, {50, 40}), 2u);
     ASSERT_TRUE(backend->hide_window(window));
     ASSERT_TRUE(backend->show_window(window));
     ASSERT_TRUE(backend->minimize_window(window));  // nothing to iconify to: hides
 
     const Placement moved{Rect{300, 200, 300 + kFrame.left + 200 + kFrame.right, 200 + kFrame.top + 100 + kFrame.bottom},
-                          Point{300 + kFrame.left, 200 + kFrame.top}, Size{200, 100}};
+                          Point{300 + kFrame.left, 200 + kFrame.top}, Size{200, 100}, 1};
     const Placement resized{Rect{300, 200, 300 + kFrame.left + 50 + kFrame.right, 200 + kFrame.top + 40 + kFrame.bottom},
-                            Point{300 + kFrame.left, 200 + kFrame.top}, Size{50, 40}};
+                            Point{300 + kFrame.left, 200 + kFrame.top}, Size{50, 40}, 2};
     struct Expected {
         Report::Kind kind;
         bool flag = false;
@@ -117,6 +117,7 @@ TEST_F(HeadlessDisplayTest, CallsReportWhatAServerWould) {
             EXPECT_EQ(reports[i].rect, expected[i].rect);
         } else if (expected[i].kind == Report::Kind::placement) {
             EXPECT_EQ(reports[i].placement, expected[i].placement);
+            EXPECT_EQ(reports[i].placement.requests, expected[i].placement.requests);
         }
     }
     EXPECT_EQ(backend->is_mapped(window), false);

@@ -177,14 +177,19 @@ TEST_F(X11DisplayTest, ShowMoveResizeHideAndTheirReports) {
     EXPECT_EQ(backend->outer_rect(window), (Rect{100, 50, 300, 150}));
     EXPECT_EQ(backend->client_origin(window), (Point{100, 50}));
 
-    ASSERT_TRUE(backend->move_window(window, {300, 200}));
+    // Each placement report counts the moves and resizes the server had carried out.
+    EXPECT_EQ(backend->move_window(window, {300, 200}), 1u);
     const Placement moved{Rect{300, 200, 500, 300}, Point{300, 200}, Size{200, 100}};
-    EXPECT_TRUE(sink.wait_for([&](const Report& r) { return r.kind == Report::Kind::placement && r.placement == moved; }));
+    EXPECT_TRUE(sink.wait_for([&](const Report& r) {
+        return r.kind == Report::Kind::placement && r.placement == moved && r.placement.requests == 1;
+    }));
     EXPECT_EQ(backend->outer_rect(window), moved.outer);
 
-    ASSERT_TRUE(backend->resize_client(window, {120, 80}));
+    EXPECT_EQ(backend->resize_client(window, {120, 80}), 2u);
     const Placement resized{Rect{300, 200, 420, 280}, Point{300, 200}, Size{120, 80}};
-    EXPECT_TRUE(sink.wait_for([&](const Report& r) { return r.kind == Report::Kind::placement && r.placement == resized; }));
+    EXPECT_TRUE(sink.wait_for([&](const Report& r) {
+        return r.kind == Report::Kind::placement && r.placement == resized && r.placement.requests == 2;
+    }));
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(probe, xid(window), &hints, &supplied));

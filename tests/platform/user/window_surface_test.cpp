@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/user/display_link.h"
@@ -204,6 +205,32 @@ TEST_F(WindowSurface, WindowRectangleFollowsTheDisplay) {
     ClientToScreen(window, &origin);
     EXPECT_EQ(origin.x, headless().client_origin(shown())->x);
     EXPECT_EQ(origin.y, headless().client_origin(shown())->y);
+}
+
+// The display reports each move after the fact; a report that comes after a
+// newer SetWindowPos must not take the window back to where it was.
+TEST_F(WindowSurface, APlaceReportedLateDoesNotUndoANewerSetWindowPos) {
+    std::promise<void> first_go, second_go, second_reached;
+    ASSERT_TRUE(headless().inject_call([go = first_go.get_future().share()] { go.wait(); }));
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 10, 20, 300, 250, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(headless().inject_call([&, go = second_go.get_future().share()] {
+        second_reached.set_value();
+        go.wait();
+    }));
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 50, 60, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE));
+    first_go.set_value();  // the first call's reports come now, after the second call
+    second_reached.get_future().wait();
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 50);
+    EXPECT_EQ(outer.top, 60);
+    EXPECT_EQ(outer.right, 250);
+    EXPECT_EQ(outer.bottom, 210);
+    second_go.set_value();
+    settle_display();
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 50);
+    EXPECT_EQ(outer.right, 250);
 }
 
 TEST_F(WindowSurface, ReportedKeysUseTheDisplaysCharacter) {
