@@ -1,9 +1,9 @@
 /*
  * The X11 display backend beside bare Xlib, on one private Xvfb (-noreset):
  *  - FirstExpose: a whole process from exec to its first Expose, through the
- *    display interface (display_first_expose; again with the C++ runtime
- *    linked statically, since loading libstdc++ is most of what a C++ program
- *    pays over a C one) and with bare Xlib (bare_xlib_first_expose); median
+ *    display interface (display_first_expose, carrying its C++ runtime as
+ *    kelvo programs do; again loading the shared libstdc++, most of what a
+ *    C++ program pays over a C one) and with bare Xlib (bare_xlib_first_expose); median
  *    wall times of 41 runs each, taken in turns, and their ratios.
  *  - PresentFullFrameSync: a full 640x480 frame pushed and synchronised:
  *    present() + sync() through the interface, from allocate_pixels() memory
@@ -69,7 +69,7 @@ kelvo::test::XvfbServer* server() {
 void FirstExpose(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM,
-                                    KELVO_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_STATIC_CXX_PROGRAM, "interface");
+                                    KELVO_FIRST_EXPOSE_PROGRAM, KELVO_FIRST_EXPOSE_SHARED_CXX_PROGRAM, "interface");
 }
 
 // Lets the benchmark wait until a window has been exposed.

@@ -2,8 +2,9 @@
  * The graphics layer on a private Xvfb (-noreset), beside bare Xlib doing the
  * same work:
  *  - FirstPaint: a whole process from exec to graph_open(640, 480, 0)'s black
- *    window shown on the server (graph_first_paint; again with the C++
- *    runtime linked statically) against bare Xlib's map to first Expose;
+ *    window shown on the server (graph_first_paint, carrying its C++
+ *    runtime as kelvo programs do; again loading the shared one) against
+ *    bare Xlib's map to first Expose;
  *    median wall times of 41 runs each, taken in turns, and their ratios.
  *  - FlushScreenShown: flush_screen() of a 640x480 frame until the server
  *    has it, against one XShmPutImage + XSync of the same frame; median
@@ -67,7 +68,7 @@ double elapsed_us(Clock::time_point since) {
 void FirstPaint(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM,
-                                    KELVO_GRAPH_FIRST_PAINT_PROGRAM, KELVO_GRAPH_FIRST_PAINT_STATIC_CXX_PROGRAM,
+                                    KELVO_GRAPH_FIRST_PAINT_PROGRAM, KELVO_GRAPH_FIRST_PAINT_SHARED_CXX_PROGRAM,
                                     "graph_open");
 }
 

@@ -72,27 +72,27 @@ inline std::optional<std::vector<ProgramRun>> medians_in_turns(const std::vector
     return medians;
 }
 
-// Times a bare Xlib program against ours, linked with the C++ runtime as a
-// shared library and statically, 41 rounds in turns. Reports as counters
-// named after `name` the median wall times (ms) of whole processes and their
-// ratios to the bare one, then the same for the time spent in main alone.
+// Times a bare Xlib program against ours, as built (the C++ runtime linked
+// in) and loading the shared C++ runtime, 41 rounds in turns. Reports as
+// counters named after `name` the median wall times (ms) of whole processes
+// and their ratios to the bare one, then the same for the time spent in main alone.
 inline void compare_with_bare(benchmark::State& state, const std::string& display, const char* bare,
-                              const char* ours, const char* ours_static_cxx, const std::string& name) {
+                              const char* ours, const char* ours_shared_cxx, const std::string& name) {
     std::optional<std::vector<ProgramRun>> ms;
     for (auto _ : state) {
-        ms = medians_in_turns({bare, ours, ours_static_cxx}, display, 41);
+        ms = medians_in_turns({bare, ours, ours_shared_cxx}, display, 41);
         if (!ms) return state.SkipWithError("a program failed");
     }
     const ProgramRun& bare_run = (*ms)[0];
     state.counters["bare_ms"] = bare_run.wall_ms;
     state.counters[name + "_ms"] = (*ms)[1].wall_ms;
-    state.counters[name + "_static_cxx_ms"] = (*ms)[2].wall_ms;
+    state.counters[name + "_shared_cxx_ms"] = (*ms)[2].wall_ms;
     state.counters["ratio"] = (*ms)[1].wall_ms / bare_run.wall_ms;
-    state.counters["ratio_static_cxx"] = (*ms)[2].wall_ms / bare_run.wall_ms;
+    state.counters["ratio_shared_cxx"] = (*ms)[2].wall_ms / bare_run.wall_ms;
     state.counters["bare_main_ms"] = bare_run.main_ms;
     state.counters[name + "_main_ms"] = (*ms)[1].main_ms;
     state.counters["main_ratio"] = (*ms)[1].main_ms / bare_run.main_ms;
-    state.counters["main_ratio_static_cxx"] = (*ms)[2].main_ms / bare_run.main_ms;
+    state.counters["main_ratio_shared_cxx"] = (*ms)[2].main_ms / bare_run.main_ms;
 }
 
 }  // namespace kelvo::bench

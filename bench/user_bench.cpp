@@ -4,7 +4,7 @@
  *    wake, procedure, reply, wake) against a bare condition-variable
  *    ping-pong between two threads;
  *  - a whole process from exec to the first WM_PAINT of a shown 640x480
- *    window (user_first_paint; again with the C++ runtime linked statically)
+ *    window (user_first_paint; again loading the shared C++ runtime)
  *    against bare Xlib's first Expose (bare_xlib_first_expose), on one
  *    private Xvfb: median wall times of 41 runs each, taken in turns, and
  *    their ratios. Skipped when Xvfb is not installed.
@@ -107,7 +107,7 @@ void FirstPaint(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     setenv("KELVO_DISPLAY", "x11", 1);
     kelvo::bench::compare_with_bare(state, server()->display_name(), KELVO_BARE_FIRST_EXPOSE_PROGRAM,
-                                    KELVO_USER_FIRST_PAINT_PROGRAM, KELVO_USER_FIRST_PAINT_STATIC_CXX_PROGRAM,
+                                    KELVO_USER_FIRST_PAINT_PROGRAM, KELVO_USER_FIRST_PAINT_SHARED_CXX_PROGRAM,
                                     "first_paint");
 }
 
