@@ -48,6 +48,9 @@ struct Conversion {
 
 bool is_empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+// Copies to the screen of at least this many pixels are shown in two parts.
+constexpr long long kBandedCopyFrom = 1 << 17;
+
 RECT intersect(const RECT& a, const RECT& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -156,7 +159,8 @@ RECT stretch(const Target& to, POINT d0, POINT d1, const Target& from, POINT s0,
     return area;
 }
 
-// Copies device span d0..d1 of the destination from span s0..s1 of the source; returns the area written.
+// Copies device span d0..d1 of the destination from span s0..s1 of the source; returns the area
+// written that has not been reported to the destination's drawable yet.
 RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT s0, POINT s1, const Conversion& c) {
     if (d0.x == d1.x || d0.y == d1.y || s0.x == s1.x || s0.y == s1.y) return {};
     const bool one_for_one = d1.x - d0.x == s1.x - s0.x && d1.y - d0.y == s1.y - s0.y && d1.x > d0.x && d1.y > d0.y;
@@ -167,8 +171,19 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT
     const int dy = s0.y - d0.y;
     const RECT source_area{from.readable.left - dx, from.readable.top - dy, from.readable.right - dx,
                            from.readable.bottom - dy};
-    const RECT area = intersect(intersect(normalized(d0, d1), to.writable), source_area);
+    RECT area = intersect(intersect(normalized(d0, d1), to.writable), source_area);
     if (is_empty(area)) return {};
+    // A large copy to the screen goes in two bands: the display takes the
+    // first in while this thread copies the second (two bands did best; each
+    // push has a cost of its own).
+    const long long pixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+    if (to.notify && pixels >= kBandedCopyFrom && from.rows.top != to.rows.top) {
+        RECT first = area;
+        first.bottom = area.top + (area.bottom - area.top) / 2;
+        copy_rect(to.rows, first, from.rows, dx, dy, c);
+        to.notify->finished_part(first);
+        area.top = first.bottom;
+    }
     copy_rect(to.rows, area, from.rows, dx, dy, c);
     return area;
 }

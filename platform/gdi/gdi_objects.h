@@ -111,6 +111,10 @@ public:
     virtual Canvas canvas() = 0;
     // Told after a drawing call which device rectangle (half-open) it may have changed.
     virtual void damaged(const RECT& area) = 0;
+    // Told during a large drawing call that it has finished with `area`: the
+    // drawable may show it at once, while the call draws the rest. Unlike
+    // damaged(), the area is not reported again at the end of the call.
+    virtual void finished_part(const RECT& area) { damaged(area); }
 };
 
 inline constexpr XFORM kIdentityTransform = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};

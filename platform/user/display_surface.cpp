@@ -15,7 +15,10 @@
  * rectangle for BeginPaint, the whole client area for GetDC). What a drawing
  * call changes is gathered as one rectangle of pending damage and pushed
  * (presented) a few milliseconds later by the flushing thread, or at once when
- * a DC is released or the owning thread is about to wait for messages.
+ * a DC is released or the owning thread is about to wait for messages. A
+ * large copy tells its first half as finished before it copies the second:
+ * from the display's own memory that half is pushed at once, so the display
+ * takes it in while the copy goes on.
  * Display windows and buffers are never smaller than 1 x 1 (the display's
  * minimum); a window whose client area is empty draws nothing. The user cannot
  * resize display windows (the program can, through SetWindowPos), so
@@ -77,6 +80,7 @@ public:
 
     gdi::Canvas canvas() override;
     void damaged(const RECT& area) override;
+    void finished_part(const RECT& area) override;
     const DisplaySurface* surface() const { return surface_.get(); }
 
 private:
@@ -237,6 +241,18 @@ public:
         add_damage(area);
     }
 
+    // A DC has drawn into `area` and goes on drawing elsewhere; the GDI lock
+    // is held. A buffer in the display's memory is pushed from at once (no
+    // copy, and the display takes it in meanwhile); any other waits its turn.
+    void drawn_and_due(const RECT& area) {
+        pristine_ = false;
+        const RECT part = intersect(area, RECT{0, 0, width_, height_});
+        if (!shared_ || closed_ || empty_rect(part)) return add_damage(area);
+        const display::PixelView view{pixels_, stride_locked(), width_, height_};
+        backend_.present(window_, view, display::Point{part.left, part.top},
+                         display::Rect{part.left, part.top, part.right, part.bottom});
+    }
+
     // Notes an area to push and makes sure a push is coming.
     void add_damage(const RECT& area) {
         bool first;
@@ -350,6 +366,8 @@ private:
 gdi::Canvas WindowDrawable::canvas() { return surface_->canvas_locked(whole_, clip_); }
 
 void WindowDrawable::damaged(const RECT& area) { surface_->drawn(area); }
+
+void WindowDrawable::finished_part(const RECT& area) { surface_->drawn_and_due(area); }
 
 }  // namespace
 

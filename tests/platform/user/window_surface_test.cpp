@@ -233,6 +233,29 @@ TEST_F(WindowSurface, APlaceReportedLateDoesNotUndoANewerSetWindowPos) {
     EXPECT_EQ(outer.right, 250);
 }
 
+// A copy of a whole large frame reaches the display in two parts; both must
+// arrive, whether the window's pixels are its own or the display's memory
+// (which they become after a few pushes).
+TEST_F(WindowSurface, ALargeCopyReachesTheDisplayWhole) {
+    HWND big = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(SetWindowPos(big, nullptr, 0, 0, 520, 420, SWP_NOMOVE | SWP_NOZORDER));
+    RECT client{};
+    GetClientRect(big, &client);
+    const int w = client.right, h = client.bottom;
+    ASSERT_GE(w * h, 1 << 17);
+    settle_display();
+    ValidateRect(big, nullptr);
+    MemorySurface frame(w, h);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("frame " + std::to_string(round));
+        for (int i = 0; i < w * h; ++i) frame.pixels()[i] = static_cast<std::uint32_t>(i * 7 + round) & 0x00FFFFFF;
+        HDC dc = GetDC(big);
+        ASSERT_TRUE(BitBlt(dc, 0, 0, w, h, frame.dc(), 0, 0, SRCCOPY));
+        ReleaseDC(big, dc);
+        ASSERT_EQ(read_from_display(big, w, h), frame.copy());
+    }
+}
+
 TEST_F(WindowSurface, ReportedKeysUseTheDisplaysCharacter) {
     kelvo::display::KeyEvent key;
     key.pressed = true;
