@@ -145,7 +145,11 @@ struct DeviceContext final : GdiObject {
 class GdiLock {
 public:
     GdiLock();
+    // Takes the mutex only if it is free at once (see owns()): for a thread
+    // that must never wait for whoever holds it.
+    explicit GdiLock(std::try_to_lock_t);
     ~GdiLock();
+    bool owns() const { return lock_.owns_lock(); }
     GdiLock(const GdiLock&) = delete;
     GdiLock& operator=(const GdiLock&) = delete;
 

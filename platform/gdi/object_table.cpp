@@ -97,6 +97,7 @@ GdiState& state() {
 }  // namespace
 
 GdiLock::GdiLock() : lock_(state().mutex) {}
+GdiLock::GdiLock(std::try_to_lock_t) : lock_(state().mutex, std::try_to_lock) {}
 GdiLock::~GdiLock() = default;
 
 platform::HandleTable<GdiObject>& object_table() { return state().table; }

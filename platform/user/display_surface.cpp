@@ -31,7 +31,8 @@
  * taken after the GDI lock when both are needed. Display calls that wait for
  * the display's thread are made with neither held; present(), which only
  * hands pixels over, is made under the GDI lock so the buffer cannot change
- * under it.
+ * under it (the display's event thread, which an exposure comes on, only
+ * presents if it gets the GDI lock without waiting).
  * Depends on: window_surface.h, display_link.h, damage_flusher.h,
  * gdi/gdi_objects.h, gdi/figure_style.h, kernel/last_error.h,
  * kernel/zeroed_memory.h.
@@ -202,7 +203,21 @@ public:
         return true;
     }
 
-    void expose(const RECT& area) override { add_damage(area); }
+    // Comes on the display's event thread. A buffer in the display's memory
+    // is pushed from at once, without waiting for the window's thread to
+    // repaint; but only if the GDI lock is free: its holder may be inside a
+    // present that waits for this very thread.
+    void expose(const RECT& area) override {
+        {
+            gdi::GdiLock gdi(std::try_to_lock);
+            if (gdi.owns() && shared_ && !closed_) {
+                const RECT part = intersect(area, RECT{0, 0, width_, height_});
+                if (!empty_rect(part)) present_locked(part);
+                return;
+            }
+        }
+        add_damage(area);
+    }
 
     void flush() override {
         {
@@ -220,9 +235,7 @@ public:
         }
         area = intersect(area, RECT{0, 0, width_, height_});
         if (closed_ || empty_rect(area)) return;
-        const display::PixelView view{pixels_, stride_locked(), width_, height_};
-        backend_.present(window_, view, display::Point{area.left, area.top},
-                         display::Rect{area.left, area.top, area.right, area.bottom});
+        present_locked(area);
         ++pushes_;
     }
 
@@ -248,9 +261,7 @@ public:
         pristine_ = false;
         const RECT part = intersect(area, RECT{0, 0, width_, height_});
         if (!shared_ || closed_ || empty_rect(part)) return add_damage(area);
-        const display::PixelView view{pixels_, stride_locked(), width_, height_};
-        backend_.present(window_, view, display::Point{part.left, part.top},
-                         display::Rect{part.left, part.top, part.right, part.bottom});
+        present_locked(part);
     }
 
     // Notes an area to push and makes sure a push is coming.
@@ -266,6 +277,13 @@ public:
     }
 
 private:
+    // Pushes `area` (inside the buffer) to the display; the GDI lock is held.
+    void present_locked(const RECT& area) {
+        const display::PixelView view{pixels_, stride_locked(), width_, height_};
+        backend_.present(window_, view, display::Point{area.left, area.top},
+                         display::Rect{area.left, area.top, area.right, area.bottom});
+    }
+
     // Rows of the buffer are as long as the (at least 1 pixel wide) buffer; the GDI lock is held.
     std::ptrdiff_t stride_locked() const { return std::max(width_, 1); }
 

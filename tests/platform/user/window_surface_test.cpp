@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/display/headless/headless_display.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/user/display_link.h"
 #include "platform/user/exit_cleanup.h"
 #include "platform/user/input.h"
@@ -288,6 +289,46 @@ TEST_F(WindowSurface, ReportedPointerEventsCarryTheDisplaysState) {
     EXPECT_EQ(GET_X_LPARAM(msg.lParam), 12);
     EXPECT_EQ(GET_Y_LPARAM(msg.lParam), 34);
     kelvo::user::reset_input_state();
+}
+
+// What an exposure shows again when the window's pixels are in the
+// display's memory: they are pushed from the display's event thread at once,
+// not once the window's thread repaints (it never does here) nor a few
+// milliseconds later; and when another thread holds the GDI lock, the event
+// thread does not wait for it (that holder may be waiting for the event
+// thread) and the pixels follow once the lock is free.
+TEST_F(WindowSurface, AnExposedWindowIsShownAgainFromItsPixels) {
+    HDC dc = GetDC(window);
+    for (int push = 0; push < 5; ++push) {  // a few pushes move the pixels into the display's memory
+        SetPixel(dc, 1, 1, RGB(push, 9, 9));
+        ReleaseDC(window, dc);
+        dc = GetDC(window);
+    }
+    ReleaseDC(window, dc);
+    const std::uint32_t drawn = 0x00040909;
+    ASSERT_EQ(read_from_display(window, width, height)[width + 1], drawn);
+    const std::vector<std::uint32_t> scribble(static_cast<std::size_t>(width) * height, kWhite);
+    const kelvo::display::PixelView view{scribble.data(), width, width, height};
+    const kelvo::display::Rect whole{0, 0, width, height};
+
+    ASSERT_TRUE(headless().present(shown(), view, {0, 0}, whole));  // someone else drew over the window
+    ASSERT_TRUE(headless().inject_expose(shown(), whole));
+    ASSERT_TRUE(headless().wait_for_reports());
+    EXPECT_EQ(read_from_display(window, width, height)[width + 1], drawn);
+
+    ASSERT_TRUE(headless().present(shown(), view, {0, 0}, whole));
+    std::future<bool> reports;  // outlives the lock: a failed wait lets go of the lock first
+    {
+        kelvo::gdi::GdiLock held;
+        ASSERT_TRUE(headless().inject_expose(shown(), whole));
+        reports = std::async(std::launch::async, [] { return headless().wait_for_reports(); });
+        ASSERT_EQ(reports.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (read_from_display(window, width, height)[width + 1] != drawn && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(read_from_display(window, width, height)[width + 1], drawn);
+    ValidateRect(window, nullptr);
 }
 
 TEST_F(WindowSurface, ExposeRepaintsWithoutErasing) {
