@@ -8,7 +8,9 @@
  *    median wall times of 41 runs each, taken in turns, and their ratios.
  *  - FlushScreenShown: flush_screen() of a 640x480 frame until the server
  *    has it, against one XShmPutImage + XSync of the same frame; median
- *    microseconds of 300 rounds taken in turns, and the ratio.
+ *    microseconds of 300 rounds taken in turns, and the ratio. The surface
+ *    holds the frame and its negative in turn, so that every row changes
+ *    (a window leaves rows that stay as they are out of its pushes).
  *  - RepaintOnExpose: another client clears the window (the server sends it
  *    an Expose) until the server shows the frame again, read back by that
  *    client; against a bare client's clear, put and read-back of the same
@@ -112,9 +114,14 @@ void FlushScreenShown(benchmark::State& state) {
     FrameWindows windows;
     if (!windows.open(2)) return state.SkipWithError("cannot open the windows");
 
+    std::vector<std::uint32_t> negative(windows.frame.size());
+    std::transform(windows.frame.begin(), windows.frame.end(), negative.begin(),
+                   [](std::uint32_t pixel) { return ~pixel & 0x00FFFFFF; });
     std::vector<double> graph_us, bare_us, copy_us;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
+            const std::vector<std::uint32_t>& next = round % 2 ? windows.frame : negative;
+            std::memcpy(surface_pixels(nullptr), next.data(), next.size() * sizeof next[0]);
             auto started = Clock::now();
             flush_screen();
             copy_us.push_back(elapsed_us(started));

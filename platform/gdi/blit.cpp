@@ -107,6 +107,28 @@ void copy_rect(const PixelRows& to, const RECT& r, const PixelRows& from, int dx
     }
 }
 
+// Copies the rows of `r` from the first that differs to the last that
+// differs, between two 32-bit surfaces that do not overlap; returns the rows
+// it copied (the width of `r`), empty when all are alike. For the screen:
+// rows that stay as they are need not be pushed again (a repaint of what a
+// window already shows, a frame that did not change). The rows in between
+// are copied in one block whether they differ or not, as fast as a plain copy.
+RECT copy_changed_rows(const PixelRows& to, const RECT& r, const PixelRows& from, int dx, int dy) {
+    const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * sizeof(std::uint32_t);
+    const auto differs = [&](int y) {
+        return std::memcmp(to.row(y) + static_cast<std::ptrdiff_t>(r.left) * 4,
+                           from.row(y + dy) + static_cast<std::ptrdiff_t>(r.left + dx) * 4, bytes) != 0;
+    };
+    int top = r.top;
+    while (top < r.bottom && !differs(top)) ++top;
+    if (top == r.bottom) return {};
+    int bottom = r.bottom;
+    while (!differs(bottom - 1)) --bottom;
+    const RECT changed{r.left, top, r.right, bottom};
+    copy_rect(to, changed, from, dx, dy, Conversion{});
+    return changed;
+}
+
 // For destination coordinates lo..hi-1 on one axis, the source coordinate
 // under each pixel's centre, or -1 where that falls outside [source_lo, source_hi).
 std::vector<int> sample_axis(int d0, int d1, int s0, int s1, int lo, int hi, int source_lo, int source_hi) {
@@ -173,16 +195,20 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT
                            from.readable.bottom - dy};
     RECT area = intersect(intersect(normalized(d0, d1), to.writable), source_area);
     if (is_empty(area)) return {};
-    // A large copy to the screen goes in two bands: the display takes the
-    // first in while this thread copies the second (two bands did best; each
-    // push has a cost of its own).
-    const long long pixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
-    if (to.notify && pixels >= kBandedCopyFrom && from.rows.top != to.rows.top) {
-        RECT first = area;
-        first.bottom = area.top + (area.bottom - area.top) / 2;
-        copy_rect(to.rows, first, from.rows, dx, dy, c);
-        to.notify->finished_part(first);
-        area.top = first.bottom;
+    if (to.notify && to.rows.bits_per_pixel == 32 && from.rows.bits_per_pixel == 32 &&
+        from.rows.top != to.rows.top) {
+        // To the screen from another surface: a large copy goes in two bands,
+        // and the display takes the first in while this thread copies the
+        // second (two bands did best; each push has a cost of its own).
+        const long long pixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+        if (pixels >= kBandedCopyFrom) {
+            RECT first = area;
+            first.bottom = area.top + (area.bottom - area.top) / 2;
+            const RECT changed = copy_changed_rows(to.rows, first, from.rows, dx, dy);
+            if (!is_empty(changed)) to.notify->finished_part(changed);
+            area.top = first.bottom;
+        }
+        return copy_changed_rows(to.rows, area, from.rows, dx, dy);
     }
     copy_rect(to.rows, area, from.rows, dx, dy, c);
     return area;

@@ -4,6 +4,7 @@
 // become messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 
@@ -234,9 +235,11 @@ TEST_F(WindowSurface, APlaceReportedLateDoesNotUndoANewerSetWindowPos) {
     EXPECT_EQ(outer.right, 250);
 }
 
-// A copy of a whole large frame reaches the display in two parts; both must
-// arrive, whether the window's pixels are its own or the display's memory
-// (which they become after a few pushes).
+// A copy of a whole large frame reaches the display in two parts, and only
+// the rows from the first that changes to the last that changes are pushed:
+// every change must arrive, at the edges of the parts too, whether the
+// window's pixels are its own or the display's memory (which they become
+// after a few pushes).
 TEST_F(WindowSurface, ALargeCopyReachesTheDisplayWhole) {
     HWND big = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_TRUE(SetWindowPos(big, nullptr, 0, 0, 520, 420, SWP_NOMOVE | SWP_NOZORDER));
@@ -247,13 +250,34 @@ TEST_F(WindowSurface, ALargeCopyReachesTheDisplayWhole) {
     settle_display();
     ValidateRect(big, nullptr);
     MemorySurface frame(w, h);
-    for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE("frame " + std::to_string(round));
-        for (int i = 0; i < w * h; ++i) frame.pixels()[i] = static_cast<std::uint32_t>(i * 7 + round) & 0x00FFFFFF;
-        HDC dc = GetDC(big);
-        ASSERT_TRUE(BitBlt(dc, 0, 0, w, h, frame.dc(), 0, 0, SRCCOPY));
-        ReleaseDC(big, dc);
-        ASSERT_EQ(read_from_display(big, w, h), frame.copy());
+    struct Change {
+        const char* name;
+        std::vector<int> rows;  // rows of the frame that change; empty: every row
+    };
+    const int all = -1;
+    const Change changes[] = {
+        {"every row", {all}},
+        {"rows at both parts' edges", {0, h / 2 - 1, h / 2, h - 1}},
+        {"one row inside each part", {h / 4, 3 * h / 4}},
+        {"nothing", {}},
+        {"every row again", {all}},
+    };
+    int stamp = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + ", pass " + std::to_string(pass));
+            ++stamp;
+            for (int y = 0; y < h; ++y) {
+                if (!change.rows.empty() && change.rows[0] != all &&
+                    std::find(change.rows.begin(), change.rows.end(), y) == change.rows.end())
+                    continue;
+                for (int x = 0; x < w; ++x) frame.pixels()[y * w + x] = static_cast<std::uint32_t>((y * w + x) * 7 + stamp) & 0x00FFFFFF;
+            }
+            HDC dc = GetDC(big);
+            ASSERT_TRUE(BitBlt(dc, 0, 0, w, h, frame.dc(), 0, 0, SRCCOPY));
+            ReleaseDC(big, dc);
+            ASSERT_EQ(read_from_display(big, w, h), frame.copy());
+        }
     }
 }
 
