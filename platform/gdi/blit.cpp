@@ -129,6 +129,24 @@ RECT copy_changed_rows(const PixelRows& to, const RECT& r, const PixelRows& from
     return changed;
 }
 
+// Copies a 1-bit source into 32-bit rows; returns the bounds of the pixels it
+// changed, empty when none (as copy_changed_rows, for the screen).
+RECT copy_bits_changed(const PixelRows& to, const RECT& r, const PixelRows& from, int dx, int dy,
+                       const Conversion& c) {
+    RECT changed{r.right, r.bottom, r.left, r.top};
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(to.row(y));
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t pixel = from.get_bit(x + dx, y + dy) ? c.one_bit_pixel : c.zero_bit_pixel;
+            if (row[x] == pixel) continue;
+            row[x] = pixel;
+            changed = RECT{std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                           std::max(changed.bottom, y + 1)};
+        }
+    }
+    return is_empty(changed) ? RECT{} : changed;
+}
+
 // For destination coordinates lo..hi-1 on one axis, the source coordinate
 // under each pixel's centre, or -1 where that falls outside [source_lo, source_hi).
 std::vector<int> sample_axis(int d0, int d1, int s0, int s1, int lo, int hi, int source_lo, int source_hi) {
@@ -209,6 +227,9 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT
             area.top = first.bottom;
         }
         return copy_changed_rows(to.rows, area, from.rows, dx, dy);
+    }
+    if (to.notify && to.rows.bits_per_pixel == 32 && from.rows.bits_per_pixel == 1) {
+        return copy_bits_changed(to.rows, area, from.rows, dx, dy, c);
     }
     copy_rect(to.rows, area, from.rows, dx, dy, c);
     return area;

@@ -191,13 +191,13 @@ public:
         const gdi::Canvas canvas = gdi::canvas_of(target);
         const RECT& area = target.writable;
         if (empty_rect(area)) return true;
-        // A buffer nothing has been drawn into is all zero, that is black:
-        // erasing it with black changes no pixel, and sparing the fill spares a
-        // new window's first paint writing (and faulting in) its whole buffer.
-        if (pristine_ && paint.kind == gdi::Paint::Kind::solid && paint.pixel == 0) {
-            add_damage(area);
-            return true;
-        }
+        // A buffer nothing has been drawn into is all zero, that is black, and
+        // so is whatever the display shows of it (black is the display
+        // window's background too): erasing it with black changes no pixel
+        // here nor there. Sparing the fill and the push spares a new window's
+        // first paint writing (and faulting in) its whole buffer, and starting
+        // the flushing thread while it holds the GDI lock.
+        if (pristine_ && paint.kind == gdi::Paint::Kind::solid && paint.pixel == 0) return true;
         for (int y = area.top; y < area.bottom; ++y) gdi::fill_span(canvas, y, area.left, area.right - 1, paint);
         if (target.notify) target.notify->damaged(area);
         return true;
@@ -399,6 +399,7 @@ std::shared_ptr<WindowSurface> WindowSurface::create(HWND window, DWORD style, U
     options.title = title;
     options.close_box = !(class_style & CS_NOCLOSE);
     options.minimize_box = (style & WS_MINIMIZEBOX) != 0;
+    options.background = 0x000000;  // what an all-zero buffer shows (see fill_background)
     display::WindowHandle display_window = backend->create_window(options);
     if (!display_window) return nullptr;
     auto surface = std::make_shared<DisplaySurface>(*backend, display_window, client_width, client_height);

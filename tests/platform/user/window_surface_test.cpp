@@ -281,6 +281,41 @@ TEST_F(WindowSurface, ALargeCopyReachesTheDisplayWhole) {
     }
 }
 
+// A monochrome bitmap copied into a window takes the DC's text colour for
+// 0 bits and its background colour for 1 bits; the pixels it changes reach
+// the display, those it leaves alike included in between.
+TEST_F(WindowSurface, AMonochromeCopyReachesTheDisplay) {
+    constexpr int kSide = 16;
+    std::vector<std::uint8_t> bits(2 * kSide, 0);  // rows of 16 bits, word aligned
+    for (int y = 0; y < kSide; ++y) bits[static_cast<std::size_t>(2 * y)] = y % 3 == 0 ? 0xF0 : 0x0F;
+    HBITMAP mono = CreateBitmap(kSide, kSide, 1, 1, bits.data());
+    ASSERT_NE(mono, nullptr);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(source, mono);
+    HDC dc = GetDC(window);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetPixel(dc, 12, 5, RGB(255, 255, 255));  // already what the copy leaves there
+    ReleaseDC(window, dc);
+    dc = GetDC(window);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    ASSERT_TRUE(BitBlt(dc, 0, 0, kSide, kSide, source, 0, 0, SRCCOPY));
+    ReleaseDC(window, dc);
+    SelectObject(source, previous);
+    DeleteDC(source);
+    DeleteObject(mono);
+
+    const std::vector<std::uint32_t> shown_pixels = read_from_display(window, width, height);
+    ASSERT_FALSE(shown_pixels.empty());
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const bool one = (bits[static_cast<std::size_t>(2 * y + x / 8)] >> (7 - x % 8)) & 1;
+            EXPECT_EQ(shown_pixels[static_cast<std::size_t>(y * width + x)], one ? kWhite : 0u) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(WindowSurface, ReportedKeysUseTheDisplaysCharacter) {
     kelvo::display::KeyEvent key;
     key.pressed = true;
