@@ -102,7 +102,7 @@ struct Bitmap final : GdiObject {
 };
 
 // Where a display DC's drawing goes. Implemented by the user-interface family
-// (the screen, windows). Both calls come with the GDI lock held: they must not
+// (the screen, windows). Every call comes with the GDI lock held: they must not
 // call back into GDI.
 class Drawable {
 public:
