@@ -217,16 +217,19 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT
         from.rows.top != to.rows.top) {
         // To the screen from another surface: a large copy goes in two bands,
         // and the display takes the first in while this thread copies the
-        // second (two bands did best; each push has a cost of its own).
+        // second (two bands did best; each push has a cost of its own). Both
+        // are finished parts: a frame copied whole is shown whole at once,
+        // not half of it now and half with the next gathered push.
         const long long pixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
-        if (pixels >= kBandedCopyFrom) {
-            RECT first = area;
-            first.bottom = area.top + (area.bottom - area.top) / 2;
-            const RECT changed = copy_changed_rows(to.rows, first, from.rows, dx, dy);
+        if (pixels < kBandedCopyFrom) return copy_changed_rows(to.rows, area, from.rows, dx, dy);
+        RECT band = area;
+        band.bottom = area.top + (area.bottom - area.top) / 2;
+        for (int part = 0; part < 2; ++part) {
+            const RECT changed = copy_changed_rows(to.rows, band, from.rows, dx, dy);
             if (!is_empty(changed)) to.notify->finished_part(changed);
-            area.top = first.bottom;
+            band = RECT{area.left, band.bottom, area.right, area.bottom};
         }
-        return copy_changed_rows(to.rows, area, from.rows, dx, dy);
+        return {};
     }
     if (to.notify && to.rows.bits_per_pixel == 32 && from.rows.bits_per_pixel == 1) {
         return copy_bits_changed(to.rows, area, from.rows, dx, dy, c);

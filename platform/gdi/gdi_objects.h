@@ -111,9 +111,9 @@ public:
     virtual Canvas canvas() = 0;
     // Told after a drawing call which device rectangle (half-open) it may have changed.
     virtual void damaged(const RECT& area) = 0;
-    // Told during a large drawing call that it has finished with `area`: the
-    // drawable may show it at once, while the call draws the rest. Unlike
-    // damaged(), the area is not reported again at the end of the call.
+    // Told by a large drawing call, part by part, that it has finished with
+    // `area`: the drawable may show it at once (while the call draws the next
+    // part). Unlike damaged(), the area is not reported again at the end.
     virtual void finished_part(const RECT& area) { damaged(area); }
 };
 

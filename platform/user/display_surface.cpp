@@ -16,9 +16,11 @@
  * call changes is gathered as one rectangle of pending damage and pushed
  * (presented) a few milliseconds later by the flushing thread, or at once when
  * a DC is released or the owning thread is about to wait for messages. A
- * large copy tells its first half as finished before it copies the second:
- * from the display's own memory that half is pushed at once, so the display
- * takes it in while the copy goes on.
+ * large copy tells each of its two halves as finished once it is copied: from
+ * the display's own memory a half is pushed at once, so the display takes the
+ * first in while the second is copied, and a frame copied whole (a repaint,
+ * a flush of the program's off-screen picture) shows whole without waiting
+ * for the gathered push.
  * Display windows and buffers are never smaller than 1 x 1 (the display's
  * minimum); a window whose client area is empty draws nothing. The user cannot
  * resize display windows (the program can, through SetWindowPos), so

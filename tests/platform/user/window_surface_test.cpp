@@ -239,7 +239,7 @@ TEST_F(WindowSurface, APlaceReportedLateDoesNotUndoANewerSetWindowPos) {
 // the rows from the first that changes to the last that changes are pushed:
 // every change must arrive, at the edges of the parts too, whether the
 // window's pixels are its own or the display's memory (which they become
-// after a few pushes).
+// after a few pushes; then both parts show as soon as the copy returns).
 TEST_F(WindowSurface, ALargeCopyReachesTheDisplayWhole) {
     HWND big = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_TRUE(SetWindowPos(big, nullptr, 0, 0, 520, 420, SWP_NOMOVE | SWP_NOZORDER));
@@ -275,6 +275,11 @@ TEST_F(WindowSurface, ALargeCopyReachesTheDisplayWhole) {
             }
             HDC dc = GetDC(big);
             ASSERT_TRUE(BitBlt(dc, 0, 0, w, h, frame.dc(), 0, 0, SRCCOPY));
+            // Once the pixels are the display's memory, the whole copy shows
+            // at once, before the DC is released or a gathered push comes.
+            if (pass == 1) {
+                EXPECT_EQ(read_from_display(big, w, h), frame.copy());
+            }
             ReleaseDC(big, dc);
             ASSERT_EQ(read_from_display(big, w, h), frame.copy());
         }
