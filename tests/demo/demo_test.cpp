@@ -87,12 +87,15 @@ TEST_F(DemoInXterm, ShowsTheCircleAtTheTerminalsPlaceAndEndsOnAKey) {
     EXPECT_EQ(window.x, 30);
     EXPECT_EQ(window.y, 40);
 
-    // The window shows before the circle is drawn on it: wait for the circle's top.
+    // The window shows before the circle is drawn on it, and the server may
+    // take the window's pixels in while the circle is being drawn (a later
+    // push completes it): wait for the circle's four extreme points.
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
+    const auto lit = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 640 + x)] != 0; };
     for (int i = 0; i < 500; ++i) {
         pixels = session_.pixels(window_, &width, &height);
-        if (width == 640 && height == 480 && pixels[100 * 640 + 200] != 0) break;
+        if (width == 640 && height == 480 && lit(200, 100) && lit(100, 200) && lit(300, 200) && lit(200, 300)) break;
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(width, 640);
