@@ -70,9 +70,7 @@ void* show_then_end(void* number_pointer) {
 // keep the process from ending.
 void* watch_signals(void* read_end_pointer) {
     const int read_end = static_cast<int>(reinterpret_cast<intptr_t>(read_end_pointer));
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handlers run on the other threads
+    // Every signal is blocked here from the start (see start_watcher): the handlers run on the other threads.
     unsigned char number = 0;
     while (read(read_end, &number, 1) != 1) {
         if (errno != EINTR) return nullptr;
@@ -99,9 +97,16 @@ bool start_watcher() {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    // The watcher starts with every signal blocked, so that none is ever
+    // delivered to it: one that came before it could block them itself would
+    // be handled there, or held there for good by a sanitizer's runtime.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
     pthread_t thread;
     const bool started = pthread_create(&thread, &attributes, watch_signals,
                                         reinterpret_cast<void*>(static_cast<intptr_t>(ends[0]))) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_attr_destroy(&attributes);
     if (!started) {
         close(ends[0]);
