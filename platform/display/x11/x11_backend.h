@@ -12,8 +12,8 @@
  * connection and on a wake-up descriptor. A request whose replies carried
  * events in with them (they are then in Xlib's queue, not on the socket)
  * wakes it through that descriptor: every request ends by sending what it
- * asked for and counting what Xlib holds (XPending), so no event waits
- * unseen. Reports are delivered from EventLoop alone, so a backend destroyed
+ * asked for and counting what Xlib's queue holds (no system call), so no
+ * event waits unseen. Reports are delivered from EventLoop alone, so a backend destroyed
  * from inside a report leaves its thread nothing freed to touch.
  * Lock order: connection_mutex_ before a window's present_mutex.
  * Shared memory pixel buffers are filled by the presenting thread outside

@@ -23,7 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -607,6 +609,76 @@ TEST_F(X11DisplayTest, CloseRequestAndFocusChangesAreReported) {
     ASSERT_EQ(focus.size(), 2u);
     EXPECT_TRUE(focus[0].flag);
     EXPECT_FALSE(focus[1].flag);
+}
+
+// A sink whose first close request report waits until the test lets it go:
+// the display's event thread is held inside a report meanwhile.
+class HoldingSink : public RecordingSink {
+public:
+    void on_close_request(WindowHandle window) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!held_once_) {
+                held_once_ = holding_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return !holding_; });
+            }
+        }
+        RecordingSink::on_close_request(window);
+    }
+    bool wait_until_holding() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return holding_; });
+    }
+    void let_go() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_once_ = false;
+    bool holding_ = false;
+};
+
+// An event that comes in while a call waits for the server's reply is read
+// off the connection by that call, so the event thread's wait on the
+// connection never sees it: the call must still get it reported.
+TEST_F(X11DisplayTest, AnEventReadWhileACallWaitsForAReplyIsReported) {
+    HoldingSink holding;
+    X11Options options;
+    options.display_name = server_->display_name().c_str();
+    std::unique_ptr<Backend> held = open_x11_display(&holding, options);
+    ASSERT_TRUE(held);
+    WindowOptions window_options;
+    window_options.position = Point{100, 50};
+    window_options.client_size = Size{200, 100};
+    WindowHandle window = held->create_window(window_options);
+    ASSERT_NE(window, nullptr);
+    const auto window_xid = static_cast<::Window>(held->native_id(window));
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window_xid;
+    message.xclient.message_type = XInternAtom(probe, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(probe, "WM_DELETE_WINDOW", False));
+    const auto send_close_request = [&] {
+        XSendEvent(probe, window_xid, False, NoEventMask, &message);
+        XSync(probe, False);
+    };
+
+    send_close_request();
+    ASSERT_TRUE(holding.wait_until_holding());
+    // The second request reaches the connection before the reply to sync() does.
+    send_close_request();
+    EXPECT_TRUE(held->sync());
+    holding.let_go();
+
+    EXPECT_EQ(holding.wait_for_count(test::is_kind(Report::Kind::close_request), 2, std::chrono::seconds(5)).size(),
+              2u);
+    held.reset();
 }
 
 // A fake window manager first announces a frame, then really puts the window in one.
