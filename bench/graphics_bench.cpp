@@ -13,8 +13,11 @@
  *    (a window leaves rows that stay as they are out of its pushes).
  *  - RepaintOnExpose: another client clears the window (the server sends it
  *    an Expose) until the server shows the frame again, read back by that
- *    client; against a bare client's clear, put and read-back of the same
- *    frame; median microseconds of 200 rounds taken in turns, and the ratio.
+ *    client; against a bare Xlib program that repaints on Expose (a thread
+ *    waiting in XNextEvent puts its shared image), cleared and read back the
+ *    same way; and against a bare client's own clear, put and read-back,
+ *    where no Expose has to reach anyone. Median microseconds of 200 rounds
+ *    taken in turns, and the ratios.
  *  - MouseToRead: the pointer warped over the window (by another client)
  *    until read_mouse_event() returns the WM_MOUSEMOVE; median microseconds.
  * Skips everything (with a message) when Xvfb is not installed.
@@ -28,6 +31,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench/bare_xlib.h"
@@ -149,6 +153,67 @@ std::uint32_t server_pixel(Display* reader, ::Window window, int x, int y) {
     return pixel;
 }
 
+// A bare Xlib program that repaints on Expose: a window in screen slot
+// `slot` and a thread of its own that waits in XNextEvent and puts the frame
+// from a shared image whenever the server asks. Stopped by a ClientMessage.
+class BareExposeRepainter {
+public:
+    bool start(int slot, const std::vector<std::uint32_t>& frame) {
+        if (!window_.open(server()->display_name(), slot) || !image_.make(window_.display, frame)) return false;
+        put();
+        XSync(window_.display, False);
+        // From here on the connection is the thread's alone.
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+    ::Window window() const { return window_.window; }
+    // Asks the thread to end through `other`, another connection, and waits for it.
+    void stop(Display* other) {
+        if (!thread_.joinable()) return;
+        XEvent stop{};
+        stop.xclient.type = ClientMessage;
+        stop.xclient.window = window_.window;
+        stop.xclient.format = 32;
+        XSendEvent(other, window_.window, False, 0, &stop);  // mask 0: to the window's own client
+        XFlush(other);
+        thread_.join();
+    }
+
+private:
+    void put() {
+        XShmPutImage(window_.display, window_.window, window_.gc, image_.image, 0, 0, 0, 0, kFrameWidth,
+                     kFrameHeight, False);
+    }
+    void run() {
+        for (;;) {
+            XEvent event;
+            XNextEvent(window_.display, &event);
+            if (event.type == ClientMessage) return;
+            if (event.type == Expose && event.xexpose.count == 0) {
+                put();
+                XFlush(window_.display);
+            }
+        }
+    }
+
+    kelvo::bench::BareWindow window_;
+    kelvo::bench::BareSharedImage image_;
+    std::thread thread_;
+};
+
+// Microseconds from asking the server to clear `window` (which sends its
+// owner an Expose) until `reader` sees `painted` at (x, y) again; a negative
+// value when that takes more than 5 s.
+double clear_until_repainted(Display* reader, ::Window window, int x, int y, std::uint32_t painted) {
+    const auto started = Clock::now();
+    XClearArea(reader, window, 0, 0, 0, 0, True);
+    const auto give_up = started + std::chrono::seconds(5);
+    while (server_pixel(reader, window, x, y) != painted) {
+        if (Clock::now() > give_up) return -1;
+    }
+    return elapsed_us(started);
+}
+
 void RepaintOnExpose(benchmark::State& state) {
     if (!server()) return state.SkipWithError("no Xvfb");
     constexpr int kRounds = 200;
@@ -162,35 +227,35 @@ void RepaintOnExpose(benchmark::State& state) {
     const std::uint32_t painted = windows.frame.back() & 0x00FFFFFF;
     if (painted == 0 || server_pixel(other, xid, x, y) != painted) return state.SkipWithError("frame not shown");
 
-    std::vector<double> graph_us, bare_us;
+    BareExposeRepainter bare_repainter;
+    if (!bare_repainter.start(2, windows.frame)) return state.SkipWithError("cannot open the bare repainter");
+
+    std::vector<double> graph_us, bare_expose_us, bare_us;
     Display* bare = windows.bare_window.display;
+    bool repainted = true;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kRounds && repainted; ++round) {
             // Another client clears the window and the server asks ours to draw it again.
-            auto started = Clock::now();
-            XClearArea(other, xid, 0, 0, 0, 0, True);
-            const auto give_up = started + std::chrono::seconds(5);
-            while (server_pixel(other, xid, x, y) != painted) {
-                if (Clock::now() > give_up) {
-                    XCloseDisplay(other);
-                    graph_close();
-                    return state.SkipWithError("the window was not repainted within 5 s");
-                }
-            }
-            graph_us.push_back(elapsed_us(started));
-            // The bare program's repaint: its put, then a read that shows it is there.
-            started = Clock::now();
+            graph_us.push_back(clear_until_repainted(other, xid, x, y, painted));
+            bare_expose_us.push_back(clear_until_repainted(other, bare_repainter.window(), x, y, painted));
+            repainted = graph_us.back() >= 0 && bare_expose_us.back() >= 0;
+            // The bare client's own repaint: its put, then a read that shows it is there.
+            const auto started = Clock::now();
             XClearArea(bare, windows.bare_window.window, 0, 0, 0, 0, False);
             windows.put_bare();
             server_pixel(bare, windows.bare_window.window, x, y);
             bare_us.push_back(elapsed_us(started));
         }
     }
+    bare_repainter.stop(other);
     XCloseDisplay(other);
     graph_close();
+    if (!repainted) return state.SkipWithError("a window was not repainted within 5 s");
     state.counters["repaint_us"] = median(graph_us);
+    state.counters["bare_expose_repaint_us"] = median(bare_expose_us);
     state.counters["bare_shm_put_us"] = median(bare_us);
-    state.counters["ratio"] = median(graph_us) / median(bare_us);
+    state.counters["ratio"] = median(graph_us) / median(bare_expose_us);
+    state.counters["ratio_to_put"] = median(graph_us) / median(bare_us);
 }
 
 void MouseToRead(benchmark::State& state) {
