@@ -11,13 +11,14 @@
  * nothing touches Xlib or waits for the display thread any more: the thread
  * that saw the loss may hold the connection's mutex while it ends the process.
  * Depends on: x11_backend.h, x11_connect.h, x11_cursor.h,
- * x11_window_properties.h, kernel/last_error.h, Xlib, XKB, <poll.h>.
+ * x11_window_properties.h, kernel/last_error.h, Xlib, XKB, <sys/epoll.h>.
  */
 #include "platform/display/x11/x11_backend.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/shm.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -84,8 +85,22 @@ X11Backend::X11Backend(InputSink* sink, Display* connection, std::string display
     watch_connection(connection_, &watch_);
 }
 
+X11Backend::EventLoop::~EventLoop() {
+    if (waiting >= 0) ::close(waiting);
+}
+
 bool X11Backend::start() {
     if (!loop_->tasks.valid()) return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
+    loop_->waiting = epoll_create1(EPOLL_CLOEXEC);
+    if (loop_->waiting < 0) return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
+    for (int fd : {ConnectionNumber(connection_), loop_->tasks.wake_fd()}) {
+        epoll_event entry{};
+        entry.events = EPOLLIN;
+        entry.data.fd = fd;
+        if (epoll_ctl(loop_->waiting, EPOLL_CTL_ADD, fd, &entry) != 0) {
+            return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
+        }
+    }
     // No other thread knows the connection yet: no need to hold it.
     screen_ = DefaultScreen(connection_);
     root_ = RootWindow(connection_, screen_);
@@ -168,9 +183,9 @@ void X11Backend::run_display_thread(const std::shared_ptr<EventLoop>& loop, X11B
             report(*loop->sink);
         }
         if (loop->stopping) break;
-        pollfd waiting[2] = {{ConnectionNumber(backend->connection_), POLLIN, 0}, {loop->tasks.wake_fd(), POLLIN, 0}};
         // EINTR: go round again; a broken connection shows up in XPending next time.
-        ::poll(waiting, 2, -1);
+        epoll_event ready[2];
+        ::epoll_wait(loop->waiting, ready, 2, -1);
     }
 }
 
@@ -185,18 +200,35 @@ void X11Backend::read_events() {
     release_finished_buffers();
 }
 
+void X11Backend::watch_connection_socket(bool watched) {
+    epoll_event entry{};
+    // NOTE: a hang-up or error still wakes the display thread while the
+    // connection is out of the wait; it then waits for the connection and finds out.
+    entry.events = watched ? static_cast<std::uint32_t>(EPOLLIN) : 0u;
+    entry.data.fd = ConnectionNumber(connection_);
+    // Putting it back when it is readable wakes the display thread.
+    epoll_ctl(loop_->waiting, EPOLL_CTL_MOD, entry.data.fd, &entry);
+}
+
 DWORD X11Backend::request(const std::function<DWORD()>& work) {
     std::lock_guard<std::mutex> guard(connection_mutex_);
     if (closed_) return ERROR_INVALID_HANDLE;
+    // The replies work() waits for are not the display thread's to wake up for.
+    struct Unwatched {
+        X11Backend& backend;
+        explicit Unwatched(X11Backend& b) : backend(b) { backend.watch_connection_socket(false); }
+        ~Unwatched() { backend.watch_connection_socket(true); }
+    } unwatched(*this);
     const DWORD error = work();
     // Sends the requests at once: a process that ends right after (a
     // terminal shown again) does not lose them.
     XFlush(connection_);
-    // Events that work() read off the socket (waiting for a reply, say) wait
-    // in Xlib's queue, where the event thread's poll cannot see them: wake it.
-    // Events still on the socket wake it themselves. NOTE: reading the socket
-    // here as well (XPending) cost an ioctl and a read on every request,
-    // 15 us of a flushed frame's way to the screen.
+    // Events that work() or the flush read off the socket (waiting for a
+    // reply; Xlib also reads what has come whenever it sends) wait in Xlib's
+    // queue, where the display thread's wait cannot see them: wake it. Events
+    // still on the socket wake it once the connection is watched again.
+    // NOTE: asking with XPending cost another read and an ioctl on every
+    // request, 15 us of a flushed frame's way to the screen.
     if (XEventsQueued(connection_, QueuedAlready) > 0) loop_->tasks.wake();
     return error;
 }

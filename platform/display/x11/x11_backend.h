@@ -8,12 +8,16 @@
  * Xlib call on it is made holding that mutex, on whichever thread asked for
  * it, so a request costs no thread switch. The display thread reads and
  * handles all events (under the mutex), then delivers the reports it
- * collected to the sink without the mutex. It sleeps in poll() on the
- * connection and on a wake-up descriptor. A request whose replies carried
- * events in with them (they are then in Xlib's queue, not on the socket)
- * wakes it through that descriptor: every request ends by sending what it
- * asked for and counting what Xlib's queue holds (no system call), so no
- * event waits unseen. Reports are delivered from EventLoop alone, so a backend destroyed
+ * collected to the sink without the mutex. It sleeps in epoll_wait() on the
+ * connection and on a wake-up descriptor. A request takes the connection out
+ * of that wait while it runs: the replies it waits for would otherwise wake
+ * the display thread too, only to find the connection held and nothing to
+ * read (two thread wake-ups on every round trip). When it puts the connection
+ * back, events that came meanwhile and are still on the socket wake the
+ * display thread then; those that the request's replies carried in with
+ * them (they are in Xlib's queue, not on the socket) it wakes the thread for
+ * through the wake-up descriptor: every request ends by sending what it
+ * asked for and counting what Xlib's queue holds, so no event waits unseen. Reports are delivered from EventLoop alone, so a backend destroyed
  * from inside a report leaves its thread nothing freed to touch.
  * Lock order: connection_mutex_ before a window's present_mutex.
  * Shared memory pixel buffers are filled by the presenting thread outside
@@ -153,6 +157,14 @@ private:
         InputSink* sink = nullptr;
         bool stopping = false;        // display thread only
         std::vector<Report> pending;  // display thread only: reports not yet delivered
+        // The epoll set the display thread waits on (the connection and the
+        // tasks' wake-up descriptor); made by start(). The connection's entry
+        // is changed under connection_mutex_ only.
+        int waiting = -1;
+        EventLoop() = default;
+        EventLoop(const EventLoop&) = delete;
+        EventLoop& operator=(const EventLoop&) = delete;
+        ~EventLoop();
     };
 
     // x11_backend.cpp
@@ -165,10 +177,14 @@ private:
     void read_events();
     void handle_event(XEvent& event);
     void report(Report report) { loop_->pending.push_back(std::move(report)); }
-    // Runs `work` holding the connection, then sends what it asked for and
-    // wakes the display thread if events came in with its replies. Returns
-    // what `work` returned, or ERROR_INVALID_HANDLE once the backend is closing.
+    // Runs `work` holding the connection (taken out of the display thread's
+    // wait meanwhile), then sends what it asked for and wakes the display
+    // thread if events came in with its replies. Returns what `work`
+    // returned, or ERROR_INVALID_HANDLE once the backend is closing.
     DWORD request(const std::function<DWORD()>& work);
+    // Puts the connection into the display thread's wait (true) or takes it
+    // out (false). Holding the connection.
+    void watch_connection_socket(bool watched);
     std::shared_ptr<X11Window> find(WindowHandle window);
     std::shared_ptr<X11Window> find_own(WindowHandle window);
     X11Window* own_window_by_id(::Window xid);
