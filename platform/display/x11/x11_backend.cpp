@@ -210,15 +210,20 @@ void X11Backend::watch_connection_socket(bool watched) {
     epoll_ctl(loop_->waiting, EPOLL_CTL_MOD, entry.data.fd, &entry);
 }
 
-DWORD X11Backend::request(const std::function<DWORD()>& work) {
+DWORD X11Backend::request(const std::function<DWORD()>& work, Replies replies) {
     std::lock_guard<std::mutex> guard(connection_mutex_);
     if (closed_) return ERROR_INVALID_HANDLE;
     // The replies work() waits for are not the display thread's to wake up for.
     struct Unwatched {
         X11Backend& backend;
-        explicit Unwatched(X11Backend& b) : backend(b) { backend.watch_connection_socket(false); }
-        ~Unwatched() { backend.watch_connection_socket(true); }
-    } unwatched(*this);
+        const bool unwatched;
+        Unwatched(X11Backend& b, bool u) : backend(b), unwatched(u) {
+            if (unwatched) backend.watch_connection_socket(false);
+        }
+        ~Unwatched() {
+            if (unwatched) backend.watch_connection_socket(true);
+        }
+    } unwatched(*this, replies == Replies::awaited);
     const DWORD error = work();
     // Sends the requests at once: a process that ends right after (a
     // terminal shown again) does not lose them.

@@ -177,11 +177,15 @@ private:
     void read_events();
     void handle_event(XEvent& event);
     void report(Report report) { loop_->pending.push_back(std::move(report)); }
-    // Runs `work` holding the connection (taken out of the display thread's
-    // wait meanwhile), then sends what it asked for and wakes the display
-    // thread if events came in with its replies. Returns what `work`
-    // returned, or ERROR_INVALID_HANDLE once the backend is closing.
-    DWORD request(const std::function<DWORD()>& work);
+    // Whether a request's work waits for replies of the server.
+    enum class Replies { awaited, none };
+    // Runs `work` holding the connection, then sends what it asked for and
+    // wakes the display thread if events came in with its replies. Work that
+    // waits for replies takes the connection out of the display thread's
+    // wait meanwhile; work that does not (pixels pushed) is spared the two
+    // system calls. Returns what `work` returned, or ERROR_INVALID_HANDLE
+    // once the backend is closing.
+    DWORD request(const std::function<DWORD()>& work, Replies replies = Replies::awaited);
     // Puts the connection into the display thread's wait (true) or takes it
     // out (false). Holding the connection.
     void watch_connection_socket(bool watched);

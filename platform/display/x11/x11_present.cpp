@@ -305,7 +305,7 @@ bool X11Backend::present(WindowHandle window, const PixelView& source, Point sou
                          destination.left, destination.top, static_cast<unsigned>(size.width),
                          static_cast<unsigned>(size.height), False);
             return ERROR_SUCCESS;
-        });
+        }, Replies::none);
         if (from_block || error != ERROR_SUCCESS) return succeeded(error);
     }
     const long pixels = static_cast<long>(size.width) * size.height;
@@ -398,7 +398,7 @@ bool X11Backend::present(WindowHandle window, const PixelView& source, Point sou
                          last ? True : False);
             if (last) buffer->sent = true;
             return ERROR_SUCCESS;
-        });
+        }, Replies::none);
         if (error != ERROR_SUCCESS) return platform::fail(error, false);
     }
     return true;
@@ -438,7 +438,7 @@ bool X11Backend::put_image(const std::shared_ptr<X11Window>& window, const Pixel
         image->data = nullptr;  // the caller's, not Xlib's to free
         XDestroyImage(image);
         return ERROR_SUCCESS;
-    }));
+    }, Replies::none));
 }
 
 bool X11Backend::read_pixels(WindowHandle window, const Rect& client_area, std::uint32_t* out,
