@@ -9,16 +9,18 @@
  * it, so a request costs no thread switch. The display thread reads and
  * handles all events (under the mutex), then delivers the reports it
  * collected to the sink without the mutex. It sleeps in epoll_wait() on the
- * connection and on a wake-up descriptor. A request takes the connection out
- * of that wait while it runs: the replies it waits for would otherwise wake
- * the display thread too, only to find the connection held and nothing to
- * read (two thread wake-ups on every round trip). When it puts the connection
- * back, events that came meanwhile and are still on the socket wake the
- * display thread then; those that the request's replies carried in with
- * them (they are in Xlib's queue, not on the socket) it wakes the thread for
- * through the wake-up descriptor: every request ends by sending what it
- * asked for and counting what Xlib's queue holds, so no event waits unseen. Reports are delivered from EventLoop alone, so a backend destroyed
- * from inside a report leaves its thread nothing freed to touch.
+ * connection and on a wake-up descriptor. A request that waits for replies
+ * takes the connection out of that wait while it runs: the replies would
+ * otherwise wake the display thread too, only to find the connection held
+ * and nothing to read (two thread wake-ups on every round trip). Events
+ * that came meanwhile and are still on the socket wake the display thread
+ * once the connection is back in the wait; those that the request's replies
+ * carried in with them (they are in Xlib's queue, not on the socket) it
+ * wakes the thread for through the wake-up descriptor: every request ends
+ * by sending what it asked for and counting what Xlib's queue holds, so no
+ * event waits unseen. Reports are delivered from EventLoop alone, so a
+ * backend destroyed from inside a report leaves its thread nothing freed
+ * to touch.
  * Lock order: connection_mutex_ before a window's present_mutex.
  * Shared memory pixel buffers are filled by the presenting thread outside
  * both locks while marked busy and unsent: nothing frees or reuses such a
