@@ -267,6 +267,21 @@ public:
     virtual std::uint32_t* allocate_pixels(Size size) = 0;
     // Gives back memory from allocate_pixels; false (ERROR_INVALID_PARAMETER) for any other pointer.
     virtual bool free_pixels(std::uint32_t* pixels) = 0;
+    // Makes pixel memory of the caller's into memory that present() pushes
+    // without copying (as allocate_pixels memory), where it is: `mapping` is
+    // a page-aligned private mapping of `mapping_bytes` that is the caller's
+    // alone; it is replaced by memory shared with the window system that
+    // holds the same bytes at the same addresses. `pixels`, inside it, holds
+    // size.width * size.height words, rows top-down, stride size.width.
+    // NOTE: what other threads write into the mapping while this runs may be
+    // lost. The caller unmaps the mapping as before, after unshare_in_place().
+    // False when the backend cannot (ERROR_NOT_SUPPORTED; the memory may
+    // then be shared memory already, holding the same bytes) or for a
+    // malformed request (ERROR_INVALID_PARAMETER).
+    virtual bool share_in_place(std::uint32_t* pixels, Size size, void* mapping, std::size_t mapping_bytes) = 0;
+    // Stops pushing from memory made shareable by share_in_place; it stays
+    // mapped. False (ERROR_INVALID_PARAMETER) for any other pointer.
+    virtual bool unshare_in_place(std::uint32_t* pixels) = 0;
     // Reads `client_area` (which must lie within the client area) as the window
     // shows it into out[y * out_stride + x]. Meant for tests.
     virtual bool read_pixels(WindowHandle window, const Rect& client_area, std::uint32_t* out,

@@ -10,7 +10,10 @@
  * is clipped to what the source can read and the destination can write.
  * Overlapping source and destination in one surface copy as if through a
  * temporary (rows and columns walked in the safe order, or the source
- * snapshotted when stretching).
+ * snapshotted when stretching). Onto the screen, a copy changes only the
+ * rows that differ; a large one from a bitmap may be shown by the screen
+ * straight from the bitmap's pixels (Drawable::show_from_bitmap), otherwise
+ * it goes in two halves, each shown once it is copied.
  * Formats: 32 -> 32 as is; 1 -> 32 turns 0 bits into the destination DC's
  * text colour and 1 bits into its background colour; 32 -> 1 gives 1 where a
  * pixel equals the source DC's background colour and 0 elsewhere; 1 -> 1 as
@@ -107,13 +110,13 @@ void copy_rect(const PixelRows& to, const RECT& r, const PixelRows& from, int dx
     }
 }
 
-// Copies the rows of `r` from the first that differs to the last that
-// differs, between two 32-bit surfaces that do not overlap; returns the rows
-// it copied (the width of `r`), empty when all are alike. For the screen:
+// The rows of `r` from the first that differs to the last that differs
+// between two 32-bit surfaces, empty when all are alike. copy_changed_rows
+// copies them (the surfaces must not overlap) and returns them. For the screen:
 // rows that stay as they are need not be pushed again (a repaint of what a
 // window already shows, a frame that did not change). The rows in between
 // are copied in one block whether they differ or not, as fast as a plain copy.
-RECT copy_changed_rows(const PixelRows& to, const RECT& r, const PixelRows& from, int dx, int dy) {
+RECT changed_rows(const PixelRows& to, const RECT& r, const PixelRows& from, int dx, int dy) {
     const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * sizeof(std::uint32_t);
     const auto differs = [&](int y) {
         return std::memcmp(to.row(y) + static_cast<std::ptrdiff_t>(r.left) * 4,
@@ -124,8 +127,12 @@ RECT copy_changed_rows(const PixelRows& to, const RECT& r, const PixelRows& from
     if (top == r.bottom) return {};
     int bottom = r.bottom;
     while (!differs(bottom - 1)) --bottom;
-    const RECT changed{r.left, top, r.right, bottom};
-    copy_rect(to, changed, from, dx, dy, Conversion{});
+    return RECT{r.left, top, r.right, bottom};
+}
+
+RECT copy_changed_rows(const PixelRows& to, const RECT& r, const PixelRows& from, int dx, int dy) {
+    const RECT changed = changed_rows(to, r, from, dx, dy);
+    if (!is_empty(changed)) copy_rect(to, changed, from, dx, dy, Conversion{});
     return changed;
 }
 
@@ -199,9 +206,11 @@ RECT stretch(const Target& to, POINT d0, POINT d1, const Target& from, POINT s0,
     return area;
 }
 
-// Copies device span d0..d1 of the destination from span s0..s1 of the source; returns the area
-// written that has not been reported to the destination's drawable yet.
-RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT s0, POINT s1, const Conversion& c) {
+// Copies device span d0..d1 of the destination from span s0..s1 of the
+// source (whose bitmap is `source_bitmap`, null for a display DC); returns
+// the area written that has not been reported to the destination's drawable yet.
+RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, Bitmap* source_bitmap, POINT s0, POINT s1,
+                 const Conversion& c) {
     if (d0.x == d1.x || d0.y == d1.y || s0.x == s1.x || s0.y == s1.y) return {};
     const bool one_for_one = d1.x - d0.x == s1.x - s0.x && d1.y - d0.y == s1.y - s0.y && d1.x > d0.x && d1.y > d0.y;
     if (!one_for_one) return stretch(to, d0, d1, from, s0, s1, c);
@@ -222,6 +231,16 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, POINT
         // not half of it now and half with the next gathered push.
         const long long pixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
         if (pixels < kBandedCopyFrom) return copy_changed_rows(to.rows, area, from.rows, dx, dy);
+        if (source_bitmap) {
+            // The display may take the rows straight from the bitmap while they are copied here.
+            const RECT changed = changed_rows(to.rows, area, from.rows, dx, dy);
+            if (is_empty(changed)) return {};
+            if (to.notify->show_from_bitmap(*source_bitmap, changed, dx, dy)) {
+                copy_rect(to.rows, changed, from.rows, dx, dy, Conversion{});
+                to.notify->wait_until_shown();
+                return {};
+            }
+        }
         RECT band = area;
         band.bottom = area.top + (area.bottom - area.top) / 2;
         for (int part = 0; part < 2; ++part) {
@@ -287,7 +306,7 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
         const Conversion conversion{pixel_of(to_dc->text_color), pixel_of(to_dc->bk_color),
                                     pixel_of(from_dc->bk_color)};
         try {
-            written = copy_pixels(to, d0, d1, target_of(*from_dc), s0, s1, conversion);
+            written = copy_pixels(to, d0, d1, target_of(*from_dc), from_dc->bitmap.get(), s0, s1, conversion);
         } catch (const std::bad_alloc&) {
             return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
         }

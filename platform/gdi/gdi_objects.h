@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -93,6 +94,19 @@ struct Bitmap final : GdiObject {
     bool bottom_up = false;
     std::unique_ptr<std::uint8_t, platform::ZeroedDeleter> storage;  // row_bytes * height bytes
 
+    // For the screen's drawables (see Drawable::show_from_bitmap): large
+    // copies of the bitmap to the screen so far, and whether its pixels are
+    // the display's to push from or will never be.
+    int screen_copies = 0;
+    bool display_shared = false;
+    bool share_refused = false;
+    // Called with the storage as the bitmap goes, before the storage is freed.
+    std::function<void(std::uint8_t*)> before_release;
+
+    ~Bitmap() override {
+        if (before_release) before_release(storage.get());
+    }
+
     PixelRows rows() const {
         std::uint8_t* first = storage.get();
         const auto stride = static_cast<std::ptrdiff_t>(row_bytes);
@@ -115,6 +129,15 @@ public:
     // `area`: the drawable may show it at once (while the call draws the next
     // part). Unlike damaged(), the area is not reported again at the end.
     virtual void finished_part(const RECT& area) { damaged(area); }
+    // Asked by a large copy from a 32-bit bitmap, before it copies: whether
+    // the drawable shows `area` straight from the bitmap's pixels (pixel
+    // (x, y) from bitmap pixel (x + dx, y + dy)), without waiting for the
+    // copy. If so, the call copies the pixels in without reporting them and
+    // then calls wait_until_shown(); if not, it copies and reports as usual.
+    virtual bool show_from_bitmap(Bitmap& /*source*/, const RECT& /*area*/, int /*dx*/, int /*dy*/) { return false; }
+    // Returns once what show_from_bitmap() showed has left the bitmap's
+    // pixels (the bitmap may be drawn into again).
+    virtual void wait_until_shown() {}
 };
 
 inline constexpr XFORM kIdentityTransform = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};

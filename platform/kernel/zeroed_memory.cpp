@@ -73,4 +73,14 @@ void free_zeroed(void* block) {
     }
 }
 
+bool zeroed_block_mapping(const void* block, void** start, std::size_t* bytes) {
+    if (!block || !start || !bytes) return false;
+    const void* base = static_cast<const unsigned char*>(block) - kHeaderBytes;
+    const std::size_t mapped_bytes = static_cast<const Header*>(base)->mapped_bytes;
+    if (!mapped_bytes) return false;
+    *start = const_cast<void*>(base);
+    *bytes = mapped_bytes;
+    return true;
+}
+
 }  // namespace kelvo::platform

@@ -24,6 +24,11 @@ void* allocate_zeroed(std::size_t bytes);
 // Gives back a block from allocate_zeroed; null does nothing.
 void free_zeroed(void* block);
 
+// The mapping a block from allocate_zeroed has to itself (blocks of a
+// megabyte or more): where it starts (page-aligned) and how long it is.
+// False for a block that shares its pages (one from calloc).
+bool zeroed_block_mapping(const void* block, void** start, std::size_t* bytes);
+
 struct ZeroedDeleter {
     void operator()(void* block) const { free_zeroed(block); }
 };

@@ -20,7 +20,10 @@
  * the display's own memory a half is pushed at once, so the display takes the
  * first in while the second is copied, and a frame copied whole (a repaint,
  * a flush of the program's off-screen picture) shows whole without waiting
- * for the gathered push.
+ * for the gathered push. A bitmap copied whole onto a window again and again
+ * (a program's off-screen picture, flushed) becomes memory the display pushes
+ * from: the copy then shows straight from the bitmap, while the rows are
+ * copied into the buffer, and returns once the display has them.
  * Display windows and buffers are never smaller than 1 x 1 (the display's
  * minimum); a window whose client area is empty draws nothing. The user cannot
  * resize display windows (the program can, through SetWindowPos), so
@@ -84,6 +87,8 @@ public:
     gdi::Canvas canvas() override;
     void damaged(const RECT& area) override;
     void finished_part(const RECT& area) override;
+    bool show_from_bitmap(gdi::Bitmap& source, const RECT& area, int dx, int dy) override;
+    void wait_until_shown() override;
     const DisplaySurface* surface() const { return surface_.get(); }
 
 private:
@@ -266,6 +271,46 @@ public:
         present_locked(part);
     }
 
+    // A large copy from `source` is about to copy `area` in (pixel (x, y)
+    // from source pixel (x + dx, y + dy)); the GDI lock is held. From the
+    // third such copy of a bitmap on, its pixels are the display's to push
+    // from (made so in place, once), and the display takes the area straight
+    // from them while the copy runs: a program's flush of its off-screen
+    // picture costs about one push from its memory, not a copy and then a push.
+    // NOTE: no push of this buffer can come between this present and the
+    // copy (every push holds the GDI lock): none can show its older rows
+    // over the newer ones.
+    bool show_from_bitmap(gdi::Bitmap& source, const RECT& area, int dx, int dy) {
+        if (closed_ || source.bits_per_pixel != 32 || source.bottom_up || !source.storage) return false;
+        if (!source.display_shared) {
+            if (source.share_refused || ++source.screen_copies < kCopiesBeforeSharing) return false;
+            void* mapping = nullptr;
+            std::size_t mapping_bytes = 0;
+            auto* pixels = reinterpret_cast<std::uint32_t*>(source.storage.get());
+            if (!platform::zeroed_block_mapping(pixels, &mapping, &mapping_bytes) ||
+                !backend_.share_in_place(pixels, display::Size{source.width, source.height}, mapping, mapping_bytes)) {
+                source.share_refused = true;
+                return false;
+            }
+            source.display_shared = true;
+            source.before_release = [backend = &backend_](std::uint8_t* storage) {
+                backend->unshare_in_place(reinterpret_cast<std::uint32_t*>(storage));
+            };
+        }
+        const display::PixelView view{reinterpret_cast<const std::uint32_t*>(source.storage.get()), source.width,
+                                      source.width, source.height};
+        if (!backend_.present(window_, view, display::Point{area.left + dx, area.top + dy},
+                              display::Rect{area.left, area.top, area.right, area.bottom})) {
+            return false;
+        }
+        pristine_ = false;
+        return true;
+    }
+
+    // The display has read what show_from_bitmap() showed once it has carried
+    // out every request so far.
+    void wait_until_shown() { backend_.sync(); }
+
     // Notes an area to push and makes sure a push is coming.
     void add_damage(const RECT& area) {
         bool first;
@@ -295,6 +340,7 @@ private:
     // three pushes (its first WM_PAINT, then its owner's first drawing), and
     // the move's server round trip and copy would fall on that paint.
     static constexpr int kPushesBeforeSharing = 3;
+    static constexpr int kCopiesBeforeSharing = 3;
     void share_pixels() {
         display::Size size;
         {
@@ -388,6 +434,12 @@ gdi::Canvas WindowDrawable::canvas() { return surface_->canvas_locked(whole_, cl
 void WindowDrawable::damaged(const RECT& area) { surface_->drawn(area); }
 
 void WindowDrawable::finished_part(const RECT& area) { surface_->drawn_and_due(area); }
+
+bool WindowDrawable::show_from_bitmap(gdi::Bitmap& source, const RECT& area, int dx, int dy) {
+    return surface_->show_from_bitmap(source, area, dx, dy);
+}
+
+void WindowDrawable::wait_until_shown() { surface_->wait_until_shown(); }
 
 }  // namespace
 

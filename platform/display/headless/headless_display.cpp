@@ -349,6 +349,12 @@ bool HeadlessBackend::free_pixels(std::uint32_t* pixels) {
     return true;
 }
 
+bool HeadlessBackend::share_in_place(std::uint32_t*, Size, void*, std::size_t) {
+    return platform::fail(ERROR_NOT_SUPPORTED, false);
+}
+
+bool HeadlessBackend::unshare_in_place(std::uint32_t*) { return platform::fail(ERROR_INVALID_PARAMETER, false); }
+
 bool HeadlessBackend::read_pixels(WindowHandle window, const Rect& client_area, std::uint32_t* out,
                                   std::ptrdiff_t out_stride) {
     std::shared_ptr<HeadlessWindow> record = find_own(window);

@@ -78,6 +78,9 @@ public:
     bool sync() override { return true; }
     std::uint32_t* allocate_pixels(Size size) override;
     bool free_pixels(std::uint32_t* pixels) override;
+    // Presents copy in any case: there is nothing to share with.
+    bool share_in_place(std::uint32_t* pixels, Size size, void* mapping, std::size_t mapping_bytes) override;
+    bool unshare_in_place(std::uint32_t* pixels) override;
     bool read_pixels(WindowHandle window, const Rect& client_area, std::uint32_t* out,
                      std::ptrdiff_t out_stride) override;
 

@@ -555,10 +555,18 @@ std::optional<FrameExtents> X11Backend::frame_extents(WindowHandle window) {
 
 bool X11Backend::sync() {
     return succeeded(request([&]() -> DWORD {
-        XSync(connection_, False);
+        // Once Xlib has heard back about the last request sent (a reply, an
+        // event or an error carries its number), the server has carried out
+        // every request so far, and every event they caused has come in with
+        // it: no round trip is needed, nor the display thread's wait changed.
+        if (LastKnownRequestProcessed(connection_) + 1 != NextRequest(connection_)) {
+            watch_connection_socket(false);
+            XSync(connection_, False);
+            watch_connection_socket(true);
+        }
         release_finished_buffers();
         return ERROR_SUCCESS;
-    }));
+    }, Replies::none));
 }
 
 std::unique_ptr<Backend> open_x11_display(InputSink* sink, const X11Options& options) {

@@ -67,12 +67,15 @@ struct ShmBuffer {
 };
 
 // Memory from allocate_pixels(): a shared image the server has attached, or
-// plain memory when shared memory is unusable.
+// plain memory when shared memory is unusable. Or the caller's memory made
+// shared by share_in_place(): its segment is attached where the caller's
+// mapping was, and the caller unmaps it.
 struct PixelBlock {
     ShmBuffer shared;  // its image and segment, when shared
     std::unique_ptr<std::uint32_t[]> plain;
     Size size;
     std::uint32_t* pixels = nullptr;
+    bool in_place = false;
 };
 
 struct X11Window : WindowRecord {
@@ -142,6 +145,8 @@ public:
     bool sync() override;
     std::uint32_t* allocate_pixels(Size size) override;
     bool free_pixels(std::uint32_t* pixels) override;
+    bool share_in_place(std::uint32_t* pixels, Size size, void* mapping, std::size_t mapping_bytes) override;
+    bool unshare_in_place(std::uint32_t* pixels) override;
     bool read_pixels(WindowHandle window, const Rect& client_area, std::uint32_t* out,
                      std::ptrdiff_t out_stride) override;
 

@@ -35,6 +35,9 @@
  * before the call returns, so nothing has to wait for the server.
  * Memory from allocate_pixels() is a shared image attached once: presents
  * from it are a bare XShmPutImage, with no copy and no buffer to wait for.
+ * share_in_place() makes the caller's own mapping such memory where it is: a
+ * System V segment takes its bytes in and is attached over it (SHM_REMAP),
+ * so pointers into it stay good.
  * Reading back uses XGetImage, so the window must be mapped and wholly on the
  * screen (X refuses otherwise: ERROR_NOT_SUPPORTED); parts covered by other
  * windows read as whatever covers them.
@@ -44,6 +47,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -238,7 +242,14 @@ std::uint32_t* X11Backend::allocate_pixels(Size size) {
 }
 
 void X11Backend::free_pixel_block(PixelBlock& block) {
-    if (block.shared.image) {
+    if (block.in_place) {
+        // The memory is the caller's mapping: the server lets go, the caller unmaps it.
+        XShmDetach(connection_, &block.shared.segment);
+        block.shared.image->data = nullptr;
+        XDestroyImage(block.shared.image);
+        block.shared = ShmBuffer{};
+        --shared_pixel_blocks_;
+    } else if (block.shared.image) {
         free_buffer(connection_, block.shared);
         --shared_pixel_blocks_;
     }
@@ -246,10 +257,91 @@ void X11Backend::free_pixel_block(PixelBlock& block) {
     block.pixels = nullptr;
 }
 
+bool X11Backend::share_in_place(std::uint32_t* pixels, Size size, void* mapping, std::size_t mapping_bytes) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+    const auto first = reinterpret_cast<std::uintptr_t>(pixels);
+    const std::size_t pixel_bytes =
+        static_cast<std::size_t>(std::max(size.width, 0)) * static_cast<std::size_t>(std::max(size.height, 0)) * 4;
+    if (!pixels || !mapping || page <= 0 || size.width < 1 || size.height < 1 || size.width > kMaxClientExtent ||
+        size.height > kMaxClientExtent || start % static_cast<std::uintptr_t>(page) != 0 ||
+        mapping_bytes % static_cast<std::size_t>(page) != 0 || first < start || first % 4 != 0 ||
+        first - start > mapping_bytes || mapping_bytes - (first - start) < pixel_bytes) {
+        return platform::fail(ERROR_INVALID_PARAMETER, false);
+    }
+    const std::size_t used_bytes = first - start + pixel_bytes;
+    return succeeded(request([&]() -> DWORD {
+        if (!pixels_are_words_ || !shared_memory_usable()) return ERROR_NOT_SUPPORTED;
+        auto block = std::make_unique<PixelBlock>();
+        block->size = size;
+        block->in_place = true;
+        XImage* image = XShmCreateImage(connection_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr,
+                                        &block->shared.segment, static_cast<unsigned>(size.width),
+                                        static_cast<unsigned>(size.height));
+        if (!image) return ERROR_NOT_SUPPORTED;
+        if (image->bytes_per_line != size.width * 4) {
+            XDestroyImage(image);
+            return ERROR_NOT_SUPPORTED;
+        }
+        const int id = shmget(IPC_PRIVATE, mapping_bytes, IPC_CREAT | 0600);
+        void* staging = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
+        if (staging == reinterpret_cast<void*>(-1)) {
+            if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            return ERROR_NOT_SUPPORTED;
+        }
+        // The segment takes the bytes in, then takes the mapping's place.
+        // NOTE: the bytes past the used ones are zero on both sides.
+        std::memcpy(staging, mapping, used_bytes);
+        const bool placed = shmat(id, mapping, SHM_REMAP) == mapping;
+        shmdt(staging);
+        if (!placed) {
+            shmctl(id, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            return ERROR_NOT_SUPPORTED;
+        }
+        block->shared.segment.shmid = id;
+        block->shared.segment.shmaddr = static_cast<char*>(mapping);
+        block->shared.segment.readOnly = True;
+        image->data = reinterpret_cast<char*>(pixels);
+        block->shared.image = image;
+        bool attached;
+        {
+            ErrorTrap trap(connection_, watch_);
+            XShmAttach(connection_, &block->shared.segment);
+            attached = !trap.failed();
+        }
+        // Gone once both sides let go (the caller's unmapping is its letting go).
+        shmctl(id, IPC_RMID, nullptr);
+        if (!attached) {
+            image->data = nullptr;
+            XDestroyImage(image);
+            shared_memory_ = SharedMemory::unusable;
+            return ERROR_NOT_SUPPORTED;
+        }
+        block->pixels = pixels;
+        ++shared_pixel_blocks_;
+        pixel_blocks_.push_back(std::move(block));
+        return ERROR_SUCCESS;
+    }));
+}
+
+bool X11Backend::unshare_in_place(std::uint32_t* pixels) {
+    return succeeded(request([&]() -> DWORD {
+        auto found = std::find_if(pixel_blocks_.begin(), pixel_blocks_.end(), [pixels](const auto& block) {
+            return block->in_place && block->pixels == pixels;
+        });
+        if (!pixels || found == pixel_blocks_.end()) return ERROR_INVALID_PARAMETER;
+        free_pixel_block(**found);
+        pixel_blocks_.erase(found);
+        return ERROR_SUCCESS;
+    }));
+}
+
 bool X11Backend::free_pixels(std::uint32_t* pixels) {
     return succeeded(request([&]() -> DWORD {
         auto found = std::find_if(pixel_blocks_.begin(), pixel_blocks_.end(),
-                                  [pixels](const auto& block) { return block->pixels == pixels; });
+                                  [pixels](const auto& block) { return !block->in_place && block->pixels == pixels; });
         if (!pixels || found == pixel_blocks_.end()) return ERROR_INVALID_PARAMETER;
         // NOTE: the server detaches after every put already asked of it, so
         // puts still in flight read valid memory.

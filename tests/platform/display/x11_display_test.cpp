@@ -22,16 +22,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/display/x11/x11_display.h"
+#include "platform/kernel/zeroed_memory.h"
 #include "tests/platform/display/recording_sink.h"
 #include "tests/platform/display/xvfb_server.h"
 #include "winbase.h"
@@ -393,6 +396,77 @@ TEST_F(X11DisplayTest, PresentsFromAllocatedPixelsGoOutWithoutACopy) {
     SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(backend->free_pixels(pixels));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// Whether the mapping that starts at `start` is System V shared memory, as /proc/self/maps tells.
+bool is_shared_memory_mapping(const void* start) {
+    std::ifstream maps("/proc/self/maps");
+    std::ostringstream prefix;
+    prefix << std::hex << reinterpret_cast<std::uintptr_t>(start) << '-';
+    for (std::string line; std::getline(maps, line);) {
+        if (line.rfind(prefix.str(), 0) == 0) return line.find("SYSV") != std::string::npos;
+    }
+    return false;
+}
+
+// A program's own pixel memory (a mapping of its own) becomes memory the
+// server reads, where it is: same address, same bytes; presents from it show it.
+TEST_F(X11DisplayTest, PixelsSharedInPlaceKeepTheirAddressAndBytes) {
+    constexpr int kWidth = 512, kHeight = 512;  // a megabyte: a mapping of its own
+    constexpr int kShownWidth = 320, kShownHeight = 200;
+    WindowHandle window = shown({0, 0}, {kShownWidth, kShownHeight});
+    auto* pixels = static_cast<std::uint32_t*>(platform::allocate_zeroed(kWidth * kHeight * 4));
+    ASSERT_NE(pixels, nullptr);
+    void* mapping = nullptr;
+    std::size_t mapping_bytes = 0;
+    ASSERT_TRUE(platform::zeroed_block_mapping(pixels, &mapping, &mapping_bytes));
+    for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = source_pixel(i % kWidth, i / kWidth);
+    const auto bytes_kept = [&] {
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            if (pixels[i] != source_pixel(i % kWidth, i / kWidth)) return false;
+        }
+        return true;
+    };
+
+    // Requests that do not describe the caller's mapping change nothing.
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(backend->share_in_place(pixels, {kWidth, kHeight}, static_cast<char*>(mapping) + 1, mapping_bytes));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(backend->share_in_place(pixels, {kWidth, kHeight * 4}, mapping, mapping_bytes));
+    EXPECT_FALSE(is_shared_memory_mapping(mapping));
+
+    ASSERT_TRUE(backend->share_in_place(pixels, {kWidth, kHeight}, mapping, mapping_bytes));
+    EXPECT_TRUE(is_shared_memory_mapping(mapping));
+    EXPECT_TRUE(bytes_kept());
+    const PixelView view{pixels, kWidth, kWidth, kHeight};
+    std::vector<std::uint32_t> shown_pixels(kShownWidth * kShownHeight);
+    const auto wrong_pixels = [&] {
+        EXPECT_TRUE(backend->sync());
+        EXPECT_TRUE(backend->read_pixels(window, {0, 0, kShownWidth, kShownHeight}, shown_pixels.data(), kShownWidth));
+        int wrong = 0;
+        for (int y = 0; y < kShownHeight; ++y) {
+            for (int x = 0; x < kShownWidth; ++x) {
+                wrong += shown_pixels[y * kShownWidth + x] != (pixels[(y + 20) * kWidth + x + 10] & 0x00FFFFFF);
+            }
+        }
+        return wrong;
+    };
+    ASSERT_TRUE(backend->present(window, view, {10, 20}, {0, 0, kShownWidth, kShownHeight}));
+    EXPECT_EQ(wrong_pixels(), 0);
+    std::fill_n(pixels + 25 * kWidth, kWidth, 0x00ABCDEF);
+    ASSERT_TRUE(backend->present(window, view, {10, 20}, {0, 0, kShownWidth, kShownHeight}));
+    EXPECT_EQ(wrong_pixels(), 0);
+
+    // Given back, the memory stays the caller's, and presents from it copy as from any other.
+    ASSERT_TRUE(backend->unshare_in_place(pixels));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(backend->unshare_in_place(pixels));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(backend->free_pixels(pixels));
+    std::fill_n(pixels + 30 * kWidth, kWidth, 0x00FEDCBA);
+    ASSERT_TRUE(backend->present(window, view, {10, 20}, {0, 0, kShownWidth, kShownHeight}));
+    EXPECT_EQ(wrong_pixels(), 0);
+    platform::free_zeroed(pixels);
 }
 
 // A sink may draw from inside a report, on the event thread, as often as it likes.

@@ -1,7 +1,8 @@
 /*
  * Zeroed pixel memory: blocks either side of the size from which they are
  * mapped in huge pages come zeroed, aligned and wholly writable, and go back
- * through the one free; a size that cannot be had gives null.
+ * through the one free; a size that cannot be had gives null. The large ones
+ * tell the mapping they have to themselves.
  */
 #include "platform/kernel/zeroed_memory.h"
 
@@ -29,6 +30,18 @@ TEST(ZeroedMemory, BlocksComeZeroedAlignedAndWritable) {
         EXPECT_TRUE(std::all_of(block, block + bytes, [](unsigned char b) { return b == 0; }));
         // Every byte is the caller's: the last one too (a sanitizer catches a short block).
         std::memset(block, 0xA5, bytes);
+        // A block of a megabyte or more has a page-aligned mapping of its own around it.
+        void* start = nullptr;
+        std::size_t mapped = 0;
+        const bool own_mapping = kelvo::platform::zeroed_block_mapping(block, &start, &mapped);
+        EXPECT_EQ(own_mapping, bytes >= kMiB);
+        if (own_mapping) {
+            const auto first = reinterpret_cast<std::uintptr_t>(start);
+            EXPECT_EQ(first % 4096, 0u);
+            EXPECT_EQ(mapped % 4096, 0u);
+            EXPECT_LE(first, reinterpret_cast<std::uintptr_t>(block));
+            EXPECT_GE(first + mapped, reinterpret_cast<std::uintptr_t>(block) + bytes);
+        }
         free_zeroed(block);
     }
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_objects.h"
 #include "platform/user/display_link.h"
 #include "platform/user/input.h"
 #include "tests/platform/display/xvfb_server.h"
@@ -143,6 +144,43 @@ TEST_F(X11Windows, DrawingShowsOnTheServer) {
     EXPECT_EQ(expected.pixels()[50 * width + 70], 0x00FFFFFFu);
     EXPECT_EQ(read_through_gdi(window, width, height), expected.copy());
     EXPECT_EQ(read_from_display(window, width, height), expected.copy()) << "as XGetImage reads the window";
+}
+
+// A program's off-screen picture copied whole onto a window again and again
+// (as a flush does): from the third copy on, the display takes the pixels
+// straight from the picture's memory. Every copy shows whole, the window's
+// DCs read it back, and what is drawn into the picture after a copy shows
+// nowhere. A second picture (perhaps where the first was) does the same.
+TEST_F(X11Windows, APictureCopiedAgainAndAgainShowsAsCopiedEachTime) {
+    constexpr int kWidth = 640, kHeight = 480;
+    HWND large = CreateWindowExA(0, class_name(), "large", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(large, nullptr);
+    ShowWindow(large, SW_SHOW);
+    MSG msg;
+    ASSERT_TRUE(wait_for(WM_PAINT, msg));
+    DispatchMessageA(&msg);
+    for (int picture_number = 0; picture_number < 2; ++picture_number) {
+        MemorySurface picture(kWidth, kHeight);
+        for (int round = 0; round < 5; ++round) {
+            const auto seed = static_cast<std::uint32_t>(picture_number * 5 + round + 1);
+            for (int i = 0; i < kWidth * kHeight; ++i) {
+                picture.pixels()[i] = (static_cast<std::uint32_t>(i) * 0x00010203u * seed) & 0x00FFFFFFu;
+            }
+            const std::vector<std::uint32_t> copied = picture.copy();
+            HDC dc = GetDC(large);
+            EXPECT_TRUE(BitBlt(dc, 0, 0, kWidth, kHeight, picture.dc(), 0, 0, SRCCOPY));
+            picture.fill(0x00123456);
+            EXPECT_EQ(ReleaseDC(large, dc), 1);
+            EXPECT_EQ(read_from_display(large, kWidth, kHeight), copied) << "picture " << picture_number << " round " << round;
+            EXPECT_EQ(read_through_gdi(large, kWidth, kHeight), copied) << "picture " << picture_number << " round " << round;
+        }
+        auto bitmap = kelvo::gdi::find_object<kelvo::gdi::Bitmap>(GetCurrentObject(picture.dc(), OBJ_BITMAP),
+                                                                  kelvo::gdi::ObjectKind::bitmap);
+        ASSERT_TRUE(bitmap);
+        EXPECT_TRUE(bitmap->display_shared) << "the display takes the pixels from the picture";
+    }
+    DestroyWindow(large);
 }
 
 TEST_F(X11Windows, KeysFromXdotoolBecomeKeyMessagesAndCharacters) {
