@@ -226,8 +226,14 @@ DWORD X11Backend::request(const std::function<DWORD()>& work, Replies replies) {
     } unwatched(*this, replies == Replies::awaited);
     const DWORD error = work();
     // Sends the requests at once: a process that ends right after (a
-    // terminal shown again) does not lose them.
-    XFlush(connection_);
+    // terminal shown again) does not lose them. NOTE: not when work() asked
+    // for nothing since the last flush (a sync that had nothing to wait for,
+    // or did its own round trip): XFlush also reads the connection, two
+    // system calls each time.
+    if (NextRequest(connection_) != flushed_before_) {
+        XFlush(connection_);
+        flushed_before_ = NextRequest(connection_);
+    }
     // Events that work() or the flush read off the socket (waiting for a
     // reply; Xlib also reads what has come whenever it sends) wait in Xlib's
     // queue, where the display thread's wait cannot see them: wake it. Events
@@ -562,6 +568,7 @@ bool X11Backend::sync() {
         if (LastKnownRequestProcessed(connection_) + 1 != NextRequest(connection_)) {
             watch_connection_socket(false);
             XSync(connection_, False);
+            flushed_before_ = NextRequest(connection_);
             watch_connection_socket(true);
         }
         release_finished_buffers();

@@ -238,6 +238,7 @@ private:
     bool closed_ = false;
     enum class SharedMemory { untried, usable, unusable } shared_memory_ = SharedMemory::untried;
     int shm_event_base_ = -1;
+    unsigned long flushed_before_ = 0;  // NextRequest() when request() last flushed
     std::unique_ptr<InputTranslator> input_;  // made by start_input() (see there)
     std::vector<WindowHandle> handles_;
     std::unordered_map<::Window, std::shared_ptr<X11Window>> own_windows_;
