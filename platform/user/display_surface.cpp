@@ -37,7 +37,9 @@
  * the display's thread are made with neither held; present(), which only
  * hands pixels over, is made under the GDI lock so the buffer cannot change
  * under it (the display's event thread, which an exposure comes on, only
- * presents if it gets the GDI lock without waiting).
+ * presents if it gets the GDI lock without waiting). So are a bitmap's
+ * sharing and the sync after a copy shown straight from it: they wait for
+ * the window system, not for the display's thread.
  * Depends on: window_surface.h, display_link.h, damage_flusher.h,
  * gdi/gdi_objects.h, gdi/figure_style.h, kernel/last_error.h,
  * kernel/zeroed_memory.h.

@@ -320,8 +320,8 @@ bool X11Backend::share_in_place(std::uint32_t* pixels, Size size, void* mapping,
             return ERROR_NOT_SUPPORTED;
         }
         block->pixels = pixels;
-        ++shared_pixel_blocks_;
         pixel_blocks_.push_back(std::move(block));
+        ++shared_pixel_blocks_;
         return ERROR_SUCCESS;
     }));
 }
