@@ -240,6 +240,8 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, Bitma
                 to.notify->wait_until_shown();
                 return {};
             }
+            // The rows alike at either end are known now: the bands need not compare them again.
+            area = changed;
         }
         RECT band = area;
         band.bottom = area.top + (area.bottom - area.top) / 2;

@@ -95,13 +95,14 @@ struct Bitmap final : GdiObject {
     std::unique_ptr<std::uint8_t, platform::ZeroedDeleter> storage;  // row_bytes * height bytes
 
     // For the screen's drawables (see Drawable::show_from_bitmap): large
-    // copies of the bitmap to the screen so far, and whether its pixels are
-    // the display's to push from or will never be.
+    // copies of the bitmap to the screen so far, and whether its pixels will
+    // never be the display's to push from.
     int screen_copies = 0;
-    bool display_shared = false;
     bool share_refused = false;
-    // Called with the storage as the bitmap goes, before the storage is freed.
+    // Called with the storage as the bitmap goes, before the storage is
+    // freed: set by the drawable that made the pixels the display's.
     std::function<void(std::uint8_t*)> before_release;
+    bool display_shared() const { return static_cast<bool>(before_release); }
 
     ~Bitmap() override {
         if (before_release) before_release(storage.get());

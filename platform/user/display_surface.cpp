@@ -284,7 +284,7 @@ public:
     // over the newer ones.
     bool show_from_bitmap(gdi::Bitmap& source, const RECT& area, int dx, int dy) {
         if (closed_ || source.bits_per_pixel != 32 || source.bottom_up || !source.storage) return false;
-        if (!source.display_shared) {
+        if (!source.display_shared()) {
             if (source.share_refused || ++source.screen_copies < kCopiesBeforeSharing) return false;
             void* mapping = nullptr;
             std::size_t mapping_bytes = 0;
@@ -294,7 +294,6 @@ public:
                 source.share_refused = true;
                 return false;
             }
-            source.display_shared = true;
             source.before_release = [backend = &backend_](std::uint8_t* storage) {
                 backend->unshare_in_place(reinterpret_cast<std::uint32_t*>(storage));
             };

@@ -178,7 +178,7 @@ TEST_F(X11Windows, APictureCopiedAgainAndAgainShowsAsCopiedEachTime) {
         auto bitmap = kelvo::gdi::find_object<kelvo::gdi::Bitmap>(GetCurrentObject(picture.dc(), OBJ_BITMAP),
                                                                   kelvo::gdi::ObjectKind::bitmap);
         ASSERT_TRUE(bitmap);
-        EXPECT_TRUE(bitmap->display_shared) << "the display takes the pixels from the picture";
+        EXPECT_TRUE(bitmap->display_shared()) << "the display takes the pixels from the picture";
     }
     DestroyWindow(large);
 }
