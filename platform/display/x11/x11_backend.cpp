@@ -102,6 +102,7 @@ bool X11Backend::start() {
         }
     }
     // No other thread knows the connection yet: no need to hold it.
+    const BrokenPipeSignalHeld broken_pipe;
     screen_ = DefaultScreen(connection_);
     root_ = RootWindow(connection_, screen_);
     visual_ = DefaultVisual(connection_, screen_);
@@ -115,6 +116,8 @@ bool X11Backend::start() {
     gc_ = XCreateGC(connection_, root_, GCGraphicsExposures, &gc_values);
     arrow_cursor_ = create_arrow_cursor(connection_);
     try {
+        // NOTE: the thread starts with SIGPIPE held off for good (the mask
+        // of `broken_pipe` above): it writes to nothing but the connection.
         display_thread_ = std::thread([loop = loop_, this] { run_display_thread(loop, this); });
     } catch (const std::system_error&) {
         return platform::fail(ERROR_NOT_ENOUGH_MEMORY, false);
@@ -144,7 +147,7 @@ X11Backend::~X11Backend() {
 }
 
 void X11Backend::close_connection() {
-    std::lock_guard<std::mutex> guard(connection_mutex_);
+    ConnectionLock guard(connection_mutex_);
     closed_ = true;
     for (auto& [xid, window] : own_windows_) free_buffers(*window);
     own_windows_.clear();
@@ -158,7 +161,7 @@ void X11Backend::close_connection() {
 }
 
 void X11Backend::start_input() {
-    std::lock_guard<std::mutex> guard(connection_mutex_);
+    ConnectionLock guard(connection_mutex_);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(connection_, True, &detectable);
     input_ = std::make_unique<InputTranslator>(connection_, detectable == True);
@@ -190,7 +193,7 @@ void X11Backend::run_display_thread(const std::shared_ptr<EventLoop>& loop, X11B
 }
 
 void X11Backend::read_events() {
-    std::lock_guard<std::mutex> guard(connection_mutex_);
+    ConnectionLock guard(connection_mutex_);
     if (closed_) return;
     while (XPending(connection_) > 0) {
         XEvent event;
@@ -211,7 +214,7 @@ void X11Backend::watch_connection_socket(bool watched) {
 }
 
 DWORD X11Backend::request(const std::function<DWORD()>& work, Replies replies) {
-    std::lock_guard<std::mutex> guard(connection_mutex_);
+    ConnectionLock guard(connection_mutex_);
     if (closed_) return ERROR_INVALID_HANDLE;
     // The replies work() waits for are not the display thread's to wake up for.
     struct Unwatched {

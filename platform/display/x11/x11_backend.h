@@ -5,8 +5,9 @@
  * x11_input and x11_cursor.
  *
  * Threads: one connection per backend, guarded by connection_mutex_: every
- * Xlib call on it is made holding that mutex, on whichever thread asked for
- * it, so a request costs no thread switch. The display thread reads and
+ * Xlib call on it is made holding that mutex (a ConnectionLock, which also
+ * holds SIGPIPE off the thread), on whichever thread asked for it, so a
+ * request costs no thread switch. The display thread reads and
  * handles all events (under the mutex), then delivers the reports it
  * collected to the sink without the mutex. It sleeps in epoll_wait() on the
  * connection and on a wake-up descriptor. A request that waits for replies
@@ -233,6 +234,12 @@ private:
     Cursor arrow_cursor_ = None;
 
     mutable std::mutex connection_mutex_;
+    // Holds connection_mutex_, SIGPIPE held off the thread meanwhile (see BrokenPipeSignalHeld).
+    struct ConnectionLock {
+        explicit ConnectionLock(std::mutex& connection_mutex) : guard(connection_mutex) {}
+        BrokenPipeSignalHeld signal;  // held before the lock is taken, let through after it is given back
+        std::lock_guard<std::mutex> guard;
+    };
     // Guarded by connection_mutex_ (the error fields of watch_ included).
     ConnectionWatch watch_;
     bool closed_ = false;

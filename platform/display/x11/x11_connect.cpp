@@ -1,6 +1,6 @@
 /*
  * Opening an X connection with a time limit (see x11_connect.h).
- * Depends on: x11_connect.h, Xlib, xcb/xcb.h, <sys/socket.h>, <sys/un.h>,
+ * Depends on: x11_connect.h, x11_errors.h, Xlib, xcb/xcb.h, <sys/socket.h>, <sys/un.h>,
  * <netdb.h>, <poll.h>.
  */
 #include "platform/display/x11/x11_connect.h"
@@ -24,6 +24,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/display/x11/x11_errors.h"
 
 namespace kelvo::display::x11 {
 namespace {
@@ -191,6 +193,7 @@ Display* open_connection(const char* name, std::chrono::milliseconds timeout) {
     const std::string target = display_name_for(name);
     const std::optional<ServerAddress> address = parse_display_name(target);
     if (!address || !server_answers(*address, Clock::now() + timeout)) return nullptr;
+    const BrokenPipeSignalHeld broken_pipe;  // the server may go while it takes us in
     return XOpenDisplay(target.c_str());
 }
 

@@ -5,12 +5,14 @@
  * The registry is a small array under a mutex. The handlers take that mutex
  * only to look a connection up; nothing holds it while calling Xlib, so a
  * handler running inside Xlib cannot deadlock on it.
- * Depends on: x11_errors.h, Xlib, <unistd.h>.
+ * Depends on: x11_errors.h, Xlib, <signal.h>, <unistd.h>.
  */
 #include "platform/display/x11/x11_errors.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -98,6 +100,30 @@ void unwatch_connection(Display* connection) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     std::erase_if(r.watched, [connection](const auto& entry) { return entry.first == connection; });
+}
+
+BrokenPipeSignalHeld::BrokenPipeSignalHeld() {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    if (pthread_sigmask(SIG_BLOCK, &broken_pipe, &before_) == 0) held_here_ = !sigismember(&before_, SIGPIPE);
+}
+
+BrokenPipeSignalHeld::~BrokenPipeSignalHeld() {
+    if (!held_here_) return;  // the thread's own choice, or nothing changed
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+        // NOTE: a write of ours raised it: before, it was let through, so
+        // none could be waiting (one sent to the process in this moment
+        // goes with it).
+        sigset_t broken_pipe;
+        sigemptyset(&broken_pipe);
+        sigaddset(&broken_pipe, SIGPIPE);
+        const timespec now{};
+        while (sigtimedwait(&broken_pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 ErrorTrap::ErrorTrap(Display* connection, const ConnectionWatch& watch)

@@ -12,12 +12,16 @@
  * A lost connection calls the sink's on_display_lost and ends the process if
  * that returns; the handler never returns into Xlib. When two connections are
  * lost at once, the second thread waits for the first to end the process.
- * Depends on: display.h, Xlib.
+ * Every thread holds SIGPIPE off while it uses a connection
+ * (BrokenPipeSignalHeld), so that a write to a server that has gone comes
+ * to that handler too, instead of ending the process without a word.
+ * Depends on: display.h, Xlib, <signal.h>.
  */
 #ifndef KELVO_PLATFORM_DISPLAY_X11_X11_ERRORS_H
 #define KELVO_PLATFORM_DISPLAY_X11_X11_ERRORS_H
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 #include <atomic>
 #include <string>
@@ -42,6 +46,24 @@ struct ConnectionWatch {
 void watch_connection(Display* connection, ConnectionWatch* watch);
 // Stops watching; errors that arrive later go to the previous handler.
 void unwatch_connection(Display* connection);
+
+// Holds SIGPIPE off the calling thread while it lives. Xlib writes to the
+// server's socket without asking the system not to raise it; once the server
+// has gone, the signal's default action would end the process before Xlib
+// sees the write fail and calls the lost-connection handler. One that a write
+// raised meanwhile is taken off the thread again before the signal is let
+// through (if Xlib ever carried on after such a write).
+class BrokenPipeSignalHeld {
+public:
+    BrokenPipeSignalHeld();
+    ~BrokenPipeSignalHeld();
+    BrokenPipeSignalHeld(const BrokenPipeSignalHeld&) = delete;
+    BrokenPipeSignalHeld& operator=(const BrokenPipeSignalHeld&) = delete;
+
+private:
+    sigset_t before_;
+    bool held_here_ = false;  // the thread let SIGPIPE through before
+};
 
 // Covers the requests made between its construction and failed().
 class ErrorTrap {

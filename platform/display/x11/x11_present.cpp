@@ -146,7 +146,7 @@ bool X11Backend::shared_memory_usable() {
 }
 
 bool X11Backend::uses_shared_memory() {
-    std::lock_guard<std::mutex> guard(connection_mutex_);
+    ConnectionLock guard(connection_mutex_);
     return !closed_ && shared_memory_usable();
 }
 
@@ -409,7 +409,7 @@ bool X11Backend::present(WindowHandle window, const PixelView& source, Point sou
             if (!shared) ++record->large_presents;
         }
         if (shared) {
-            std::lock_guard<std::mutex> guard(connection_mutex_);
+            ConnectionLock guard(connection_mutex_);
             shared = !closed_ && shared_memory_usable();
         }
     }

@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <arpa/inet.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -34,8 +36,10 @@
 
 #include "platform/display/headless/headless_display.h"
 #include "platform/display/x11/x11_display.h"
+#include "platform/display/x11/x11_errors.h"
 #include "platform/kernel/zeroed_memory.h"
 #include "tests/platform/display/recording_sink.h"
+#include "tests/platform/display/x_proxy.h"
 #include "tests/platform/display/xvfb_server.h"
 #include "winbase.h"
 
@@ -855,6 +859,8 @@ struct LostCase {
     const char* argument;
     int exit_status;
     const char* message;
+    // Found by a write that fails (a go-between refuses it) instead of by reading that the server has gone.
+    bool found_by_a_write = false;
 };
 
 // Names the case in test listings.
@@ -879,25 +885,36 @@ std::string read_until(int fd, const std::string& wanted, std::chrono::milliseco
     return text;
 }
 
-// A program whose X server dies prints one line and exits with an error: no hang, no crash.
+// A program whose X server dies prints one line and exits with an error: no
+// hang, no crash, and not ended by SIGPIPE when a write is what finds it.
 TEST_P(X11DisplayLostTest, TheProgramSaysSoOnceAndEnds) {
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
     test::XvfbServer server;
     std::string error;
     ASSERT_TRUE(server.start(320, 240, &error)) << error;
+    test::XProxy proxy;
+    if (GetParam().found_by_a_write) {
+        ASSERT_TRUE(proxy.start(server.display_name(), &error)) << error;
+    }
+    const std::string display = GetParam().found_by_a_write ? proxy.display_name() : server.display_name();
     int out[2], err[2];
     ASSERT_EQ(pipe(out), 0);
     ASSERT_EQ(pipe(err), 0);
     std::vector<std::string> arguments = {KELVO_DISPLAY_LOST_CHILD};
     if (*GetParam().argument) arguments.push_back(GetParam().argument);
-    const pid_t child = test::spawn_with_display(arguments, server.display_name(), out[1], err[1]);
+    const pid_t child = test::spawn_with_display(arguments, display, out[1], err[1]);
     close(out[1]);
     close(err[1]);
     ASSERT_GT(child, 0);
     const std::string ready = read_until(out[0], "ready\n", std::chrono::seconds(60));
-    ASSERT_NE(ready.find("ready"), std::string::npos) << "the child never showed its window";
+    ASSERT_NE(ready.find("ready"), std::string::npos)
+        << "the child never showed its window: " << read_until(err[0], "\n", std::chrono::seconds(1));
 
-    server.stop();
+    if (GetParam().found_by_a_write) {
+        proxy.refuse_clients();
+    } else {
+        server.stop();
+    }
     const int status = test::wait_for_child(child, std::chrono::seconds(60));
     if (status == -1) {
         kill(child, SIGKILL);
@@ -916,8 +933,43 @@ TEST_P(X11DisplayLostTest, TheProgramSaysSoOnceAndEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Sinks, X11DisplayLostTest,
     ::testing::Values(LostCase{"default_sink", "", 1, "kelvo: lost the connection to the X display"},
-                      LostCase{"sink_that_exits", "custom", 3, "display_lost_child: lost the connection"}),
+                      LostCase{"sink_that_exits", "custom", 3, "display_lost_child: lost the connection"},
+                      LostCase{"found_by_a_write", "", 1, "kelvo: lost the connection to the X display", true}),
     [](const ::testing::TestParamInfo<LostCase>& case_info) { return std::string(case_info.param.name); });
+
+// While the connection is used, a write that finds the other end gone fails
+// instead of ending the process; afterwards the thread's signals are as
+// they were: a SIGPIPE it let through is not left waiting, one it held off
+// itself stays its own.
+TEST(BrokenPipeSignalHeldTest, AWriteToAClosedPipeFailsAndTheThreadIsLeftAsItWas) {
+    sigset_t broken_pipe, before;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &before), 0);
+    for (const bool held_by_the_thread : {false, true}) {
+        SCOPED_TRACE(held_by_the_thread);
+        ASSERT_EQ(pthread_sigmask(held_by_the_thread ? SIG_BLOCK : SIG_UNBLOCK, &broken_pipe, nullptr), 0);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);
+        {
+            const x11::BrokenPipeSignalHeld held;
+            errno = 0;
+            EXPECT_EQ(write(ends[1], "x", 1), -1);
+            EXPECT_EQ(errno, EPIPE);
+        }
+        close(ends[1]);
+        sigset_t mask, pending;
+        ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &mask), 0);
+        ASSERT_EQ(sigpending(&pending), 0);
+        EXPECT_EQ(sigismember(&mask, SIGPIPE) == 1, held_by_the_thread);
+        EXPECT_EQ(sigismember(&pending, SIGPIPE) == 1, held_by_the_thread);
+        const timespec now{};
+        while (sigtimedwait(&broken_pipe, nullptr, &now) > 0) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 TEST(X11OpenTest, AnAbsentServerFailsAtOnce) {
     X11Options options;
