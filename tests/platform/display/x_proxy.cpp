@@ -23,6 +23,7 @@ namespace {
 constexpr int kFirstDisplay = 150;
 constexpr int kLastDisplay = 199;
 
+// A connection to the Unix socket at `path`; -1 when there is none.
 int connect_to(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
