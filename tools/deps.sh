@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, testing or running
-# kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo
+# kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo|flake
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux)
 demo_packages=(xvfb xterm xdotool x11-utils)
+flake_packages=(stress-ng)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
   demo) wanted=("${build_packages[@]}" "${demo_packages[@]}") ;;
-  *) echo "usage: $0 build|test|demo" >&2; exit 2 ;;
+  flake) wanted=("${build_packages[@]}" "${test_packages[@]}" "${flake_packages[@]}") ;;
+  *) echo "usage: $0 build|test|demo|flake" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -8,21 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 
-jobs=$(nproc 2>/dev/null || echo 2)
+source tools/builds.sh
 
-run() {
-  local dir=$1
-  shift
-  echo "kelvo: === $dir ($*) ==="
-  cmake -S . -B "$dir" -G Ninja -DKELVO_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 120
-}
-
-run build/test
-run build/asan -DKELVO_SANITIZE=address,undefined -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/sanitizers/tsan.supp ${TSAN_OPTIONS:-}" \
-  run build/tsan -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
+for build in plain asan tsan; do
+  echo "kelvo: === $(build_dir "$build") ($build) ==="
+  configure_and_build "$build"
+  run_ctest "$build" --output-on-failure
+done
 echo "kelvo: === the Windows job (mingw-w64 cross-build, tests and demo check under Wine) ==="
 KELVO_WINDOWS_DEMO_CHECK=run bash tools/windows-test.sh
 echo "kelvo: all test runs passed"

@@ -171,7 +171,9 @@ TEST(DemoInTmux, KeyTypedInTheTerminalEndsTheWait) {
     const std::string done = (folder / "done").string();
     const std::string tmux_server_pid = (folder / "server-pid").string();
     // No X display: the windows go to the headless display; the console is tmux's pane.
-    const std::string script = std::string("KELVO_DISPLAY=headless ") + KELVO_DEMO + "; echo $? > " + done;
+    // The status is written aside and renamed into place: `done` appears whole or not at all.
+    const std::string script =
+        std::string("KELVO_DISPLAY=headless ") + KELVO_DEMO + "; echo $? > " + done + ".part; mv " + done + ".part " + done;
     ASSERT_EQ(std::system(("env -u WINDOWID tmux -S " + socket + " -f /dev/null new-session -d -x 80 -y 24 '" +
                            script + "' && tmux -S " + socket + " display -p '#{pid}' > " + tmux_server_pid)
                               .c_str()),

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace kelvo::test {
@@ -74,8 +75,12 @@ std::vector<std::string> XtermSession::report_lines(std::size_t count, std::chro
     std::vector<std::string> lines;
     do {
         lines.clear();
+        // Only whole lines count: the program may be between the bytes of its last one.
         std::ifstream file(report_);
-        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        const std::string text(std::istreambuf_iterator<char>(file), {});
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text.substr(start, end - start));
+        }
         if (lines.size() >= count) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
