@@ -196,7 +196,7 @@ TEST_F(ConsoleHandover, ClosingTheWindowEndsTheProgramAndRestoresTheTerminal) {
         TerminalChild child = c.with_terminal ? TerminalChild::on_new_terminal(steps, environment)
                                               : TerminalChild::without_terminal(steps, environment);
         ASSERT_TRUE(child.started());
-        const termios before = c.with_terminal ? child.terminal_mode() : termios{};
+        const termios before = child.initial_terminal_mode();
         ASSERT_EQ(session_.report_lines(1).at(0), "open yes");
         if (c.with_terminal) {
             ASSERT_TRUE(child.wait_for_raw_mode());

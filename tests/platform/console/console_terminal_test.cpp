@@ -52,7 +52,7 @@ TEST(ConsoleTerminal, KeyTypedAtTheTerminalEndsTheReadAndTheModeComesBack) {
         std::vector<std::string> steps(c.codes.size(), "getch");
         TerminalChild child = TerminalChild::on_new_terminal(child_arguments(steps), kEnvironment);
         ASSERT_TRUE(child.started());
-        const termios before = child.terminal_mode();
+        const termios before = child.initial_terminal_mode();
         ASSERT_TRUE(child.wait_for_raw_mode());
         child.type(c.typed);
         EXPECT_EQ(code_lines(child.lines_until_exit()), c.codes);
@@ -95,7 +95,7 @@ TEST(ConsoleTerminal, KeysPostedToTheConsoleWindowEndTheReadWithTheirCharacter) 
 TEST(ConsoleTerminal, ClosingTheConsoleWindowDuringTheReadEndsTheProcessWithTheModeRestored) {
     TerminalChild child = TerminalChild::on_new_terminal(child_arguments({"close-when-raw", "getch"}), kEnvironment);
     ASSERT_TRUE(child.started());
-    const termios before = child.terminal_mode();
+    const termios before = child.initial_terminal_mode();
     EXPECT_TRUE(code_lines(child.lines_until_exit()).empty());
     EXPECT_TRUE(exited_with(child.wait(), 0));
     EXPECT_TRUE(same_terminal_mode(before, child.terminal_mode()));
@@ -106,7 +106,7 @@ TEST(ConsoleTerminal, SignalThatEndsTheProcessDuringTheReadRestoresTheMode) {
         SCOPED_TRACE(signal_number);
         TerminalChild child = TerminalChild::on_new_terminal(child_arguments({"getch"}), kEnvironment);
         ASSERT_TRUE(child.started());
-        const termios before = child.terminal_mode();
+        const termios before = child.initial_terminal_mode();
         ASSERT_TRUE(child.wait_for_raw_mode());
         kill(child.pid(), signal_number);
         const int status = child.wait();

@@ -79,6 +79,7 @@ TerminalChild TerminalChild::on_new_terminal(const std::vector<std::string>& arg
         return child;
     child.slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (child.slave_ < 0) return child;
+    tcgetattr(child.slave_, &child.initial_mode_);
     child.pid_ = start(arguments, environment, name);
     return child;
 }
@@ -95,7 +96,8 @@ TerminalChild TerminalChild::without_terminal(const std::vector<std::string>& ar
 }
 
 TerminalChild::TerminalChild(TerminalChild&& other) noexcept
-    : pid_(other.pid_), master_(other.master_), slave_(other.slave_), output_(std::move(other.output_)),
+    : pid_(other.pid_), master_(other.master_), slave_(other.slave_), initial_mode_(other.initial_mode_),
+      output_(std::move(other.output_)),
       consumed_(other.consumed_), reaped_(other.reaped_), status_(other.status_) {
     other.pid_ = -1;
     other.master_ = -1;

@@ -34,6 +34,8 @@ public:
 
     // The terminal's settings now, as the child sees them.
     termios terminal_mode() const;
+    // The terminal's settings before the child started, which it may change at once.
+    const termios& initial_terminal_mode() const { return initial_mode_; }
     // Waits until the terminal has left line mode (a key read waits); false on timeout.
     bool wait_for_raw_mode(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // Types `bytes` at the terminal.
@@ -52,6 +54,7 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     int slave_ = -1;
+    termios initial_mode_{};
     std::string output_;
     std::size_t consumed_ = 0;
     bool reaped_ = false;
