@@ -44,9 +44,9 @@ failed_tests() {
 test_output() {
   awk -v name="$2" '
     /^[[:space:]]*Start [0-9]+: / || /^The following tests FAILED:/ || /tests passed, / { inside = 0 }
-    /^[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+    /^[[:space:]]*[0-9]+\/[0-9]+ Test +#[0-9]+: / {
       status = $0
-      sub(/^[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", status)
+      sub(/^[[:space:]]*[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", status)
       inside = index(status, name " ") == 1
     }
     inside' "$1"
