@@ -1,12 +1,13 @@
 // Graphics mode on the headless display: the window, its black surface, the
 // draw target, drawing on the screen, the mouse queue fed by real window
 // messages, keys passed on to the console window, and leaving and
-// re-entering graphics mode.
+// re-entering graphics mode (the window thread ends and what it held goes).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -252,17 +253,78 @@ TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
     HWND second = graph_open(260, 120, GRAPH_CLOSE_DISABLED | GRAPH_MINIMIZE_DISABLED);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    // The first window is only hidden: it belongs to its own thread.
-    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindow(first));
     EXPECT_TRUE(IsWindowVisible(second));
     RECT client{};
     GetClientRect(second, &client);
     EXPECT_EQ(client.right, 260);
     EXPECT_EQ(client.bottom, 120);
     graph_close();
-    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_FALSE(IsWindow(second));
     EXPECT_EQ(graphics_context.window_surface_ptr->hwnd, nullptr);
     graph_close();  // a second close does nothing
+}
+
+#ifndef _WIN32
+// The threads of the process, as the kernel lists them.
+std::size_t thread_count() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Waits (up to 10 s) until the process has `expected` threads; false if it never has.
+bool wait_for_thread_count(std::size_t expected) {
+    // NOTE: a thread whose handle is signalled still has its last steps out of the kernel to go.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread_count() != expected) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+#endif
+
+TEST_F(GraphicsMode, ClosingEndsTheWindowThreadAndGivesBackItsWindowAndGdiObjects) {
+    HANDLE self = GetCurrentProcess();
+    // The first graphics mode makes what lasts as long as the process (the display, for one).
+    graph_open(200, 150, 0);
+    graph_close();
+    const DWORD windows = GetGuiResources(self, GR_USEROBJECTS);
+    const DWORD objects = GetGuiResources(self, GR_GDIOBJECTS);
+#ifndef _WIN32
+    const std::size_t threads = thread_count();
+#endif
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        HWND window = graph_open(200 + 16 * cycle, 150, cycle % 2 ? GRAPH_CLOSE_DISABLED : 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(GetWindowThreadProcessId(window, nullptr), GetCurrentThreadId());
+        set_fill_type(BS_HATCHED, HS_CROSS, nullptr);
+        fill_circle(60, 60, 40);
+        graph_close();
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows);
+        EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects);
+    }
+#ifndef _WIN32
+    EXPECT_TRUE(wait_for_thread_count(threads)) << thread_count() << " threads, " << threads << " before";
+#endif
+}
+
+TEST_F(GraphicsMode, AReadWaitingOnAnotherThreadReturnsABlankEventWhenTheWindowCloses) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(graph_open(100, 100, 0), nullptr);
+        MouseEvent event{};
+        event.message = WM_MOUSEMOVE;
+        std::thread reader([&] { event = read_mouse_event(); });
+        // Closing at once, or after the read has begun to wait.
+        if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        graph_close();
+        reader.join();
+        EXPECT_EQ(event.message, 0u);
+    }
 }
 
 }  // namespace
