@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test three times: a plain build with
-# warnings as errors, then under AddressSanitizer + UndefinedBehaviorSanitizer,
+# warnings as errors (and a short soak after it), then under AddressSanitizer + UndefinedBehaviorSanitizer,
 # then under ThreadSanitizer. Then the Windows job (tools/windows-test.sh): a
 # mingw-w64 cross-build whose tests and demo run under Wine. Installs what it
 # needs first. CI runs this script (.ci/run).
@@ -20,6 +20,9 @@ run() {
 }
 
 run build/test
+# Graphics mode opened and closed for 20 s on a private Xvfb: no resource of the process may grow.
+echo "kelvo: === soak (build/test/tools/soak/soak --seconds=20) ==="
+build/test/tools/soak/soak --seconds=20
 run build/asan -DKELVO_SANITIZE=address,undefined -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/sanitizers/tsan.supp ${TSAN_OPTIONS:-}" \
   run build/tsan -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
