@@ -6,14 +6,11 @@
  * thread in the middle of the wait makes the handle stale at once but keeps
  * the object alive until the wait ends (it then ends only by its time-out or a
  * signal from a thread that still holds the object, e.g. the thread itself).
- * CloseHandle on the current process's pseudo-handle does nothing and
- * succeeds, as on the platform.
  * Limits: WAIT_ABANDONED never occurs (there are no mutex objects).
- * Depends on: kernel_object.h, last_error.h, process.h.
+ * Depends on: kernel_object.h, last_error.h.
  */
 #include "platform/kernel/kernel_object.h"
 #include "platform/kernel/last_error.h"
-#include "platform/kernel/process.h"
 
 namespace kelvo::platform {
 
@@ -32,7 +29,6 @@ extern "C" {
 
 // Makes the handle stale; the object goes once no wait or running thread still holds it.
 BOOL WINAPI CloseHandle(HANDLE object) {
-    if (object == kelvo::platform::current_process_handle()) return TRUE;
     if (!kernel_handles().remove(object)) return fail(ERROR_INVALID_HANDLE, FALSE);
     return TRUE;
 }

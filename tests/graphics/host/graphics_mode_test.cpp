@@ -4,11 +4,13 @@
 // re-entering graphics mode (the window thread ends and what it held goes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -266,50 +268,62 @@ TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
 }
 
 #ifndef _WIN32
-// The threads of the process, as the kernel lists them.
-std::size_t thread_count() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
+// The kernel ids of the process's threads.
+std::set<std::string> thread_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
 }
 
-// Waits (up to 10 s) until the process has `expected` threads; false if it never has.
-bool wait_for_thread_count(std::size_t expected) {
+// Waits (up to 10 s) until none of the threads `ids` is left; false if one stays.
+bool wait_for_threads_gone(const std::set<std::string>& ids) {
     // NOTE: a thread whose handle is signalled still has its last steps out of the kernel to go.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (thread_count() != expected) {
+    for (;;) {
+        const std::set<std::string> now = thread_ids();
+        if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return now.count(id) != 0; }))
+            return true;
         if (std::chrono::steady_clock::now() > give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
 }
 #endif
 
 TEST_F(GraphicsMode, ClosingEndsTheWindowThreadAndGivesBackItsWindowAndGdiObjects) {
     HANDLE self = GetCurrentProcess();
-    // The first graphics mode makes what lasts as long as the process (the display, for one).
-    graph_open(200, 150, 0);
-    graph_close();
-    const DWORD windows = GetGuiResources(self, GR_USEROBJECTS);
-    const DWORD objects = GetGuiResources(self, GR_GDIOBJECTS);
-#ifndef _WIN32
-    const std::size_t threads = thread_count();
-#endif
-    for (int cycle = 0; cycle < 4; ++cycle) {
+    DWORD windows = 0;
+    DWORD objects = 0;
+    for (int cycle = 0; cycle < 5; ++cycle) {
         SCOPED_TRACE(cycle);
+#ifndef _WIN32
+        const std::set<std::string> before = thread_ids();
+#endif
         HWND window = graph_open(200 + 16 * cycle, 150, cycle % 2 ? GRAPH_CLOSE_DISABLED : 0);
         ASSERT_NE(window, nullptr);
         EXPECT_NE(GetWindowThreadProcessId(window, nullptr), GetCurrentThreadId());
+#ifndef _WIN32
+        std::set<std::string> started;
+        for (const std::string& id : thread_ids())
+            if (!before.count(id)) started.insert(id);
+#endif
         set_fill_type(BS_HATCHED, HS_CROSS, nullptr);
         fill_circle(60, 60, 40);
         graph_close();
         EXPECT_FALSE(IsWindow(window));
+        // The first cycle starts what lasts as long as the process (the display, the thread that pushes drawing).
+        if (cycle == 0) {
+            windows = GetGuiResources(self, GR_USEROBJECTS);
+            objects = GetGuiResources(self, GR_GDIOBJECTS);
+            continue;
+        }
         EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows);
         EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects);
-    }
 #ifndef _WIN32
-    EXPECT_TRUE(wait_for_thread_count(threads)) << thread_count() << " threads, " << threads << " before";
+        EXPECT_EQ(started.size(), 1u) << "the window thread";
+        EXPECT_TRUE(wait_for_threads_gone(started));
 #endif
+    }
 }
 
 TEST_F(GraphicsMode, AReadWaitingOnAnotherThreadReturnsABlankEventWhenTheWindowCloses) {

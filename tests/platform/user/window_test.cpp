@@ -357,8 +357,6 @@ TEST_F(Windows, GuiResourcesCountTheProcesssWindowsAndGdiObjects) {
     DestroyWindow(window);
     EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows);
     EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects);
-    EXPECT_TRUE(CloseHandle(self)) << "the pseudo-handle needs no closing, and closing it changes nothing";
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), windows);
 
     struct Case {
         HANDLE process;
