@@ -39,9 +39,13 @@ constexpr int kHeight = 240;
 constexpr auto kDrawingPerCycle = std::chrono::milliseconds(150);
 constexpr auto kSampleEvery = std::chrono::seconds(1);
 constexpr double kWarmUpShare = 0.2;
-// Resident memory moves by a few pages with the allocator and the X library's
-// buffers; a leak of one window's pixels (300 KiB) a cycle is far beyond this.
-constexpr std::int64_t kResidentSlackKib = 512;
+// Far longer than any graph_close takes, even under load.
+constexpr auto kMouseWakeLimit = std::chrono::seconds(30);
+// Resident memory swings by up to about 800 KiB from sample to sample (freed
+// pixel buffers the allocator keeps or gives back, the X library's buffers)
+// without a trend; a leak of 10 KiB a cycle adds more than this over a minute,
+// and one of a window's pixels (300 KiB) a cycle more in a few seconds.
+constexpr std::int64_t kResidentSlackKib = 2048;
 // A screen point inside the client area wherever the system puts the window:
 // its default places step down from (0, 0) to (168, 168).
 constexpr int kPointerLeft = 190;
@@ -85,9 +89,10 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         window_ = nullptr;
     }
-    void wait_until_mouse_idle() {
+    // False when the mouse thread is still inside a read after `limit`.
+    bool wait_until_mouse_idle(std::chrono::seconds limit) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return mouse_idle_; });
+        return changed_.wait_for(lock, limit, [this] { return mouse_idle_; });
     }
     void finish() {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -369,7 +374,13 @@ int main(int argc, char** argv) {
         }
         phase.close_begins();
         graph_close();
-        phase.wait_until_mouse_idle();
+        if (!phase.wait_until_mouse_idle(kMouseWakeLimit)) {
+            // The reading thread cannot be joined: the process ends here.
+            std::printf("soak: a mouse read that waited on another thread was not woken by graph_close (cycle %ld)\n",
+                        cycle);
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
     }
     phase.finish();
     mouse_thread.join();
