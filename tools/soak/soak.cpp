@@ -11,13 +11,10 @@
 // cycle (the window open and drawn on), with the input paused. Exit status:
 // 0 when nothing grew, 1 when something did (named on the last line), 2 when
 // the soak could not run.
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,7 +40,7 @@ constexpr double kWarmUpShare = 0.2;
 constexpr auto kMouseWakeLimit = std::chrono::seconds(30);
 // Resident memory swings by up to about 800 KiB from sample to sample (freed
 // pixel buffers the allocator keeps or gives back, the X library's buffers)
-// without a trend; a leak of 10 KiB a cycle adds more than this over a minute,
+// without a trend; a leak of 20 KiB a cycle adds more than this over a minute,
 // and one of a window's pixels (300 KiB) a cycle more in a few seconds.
 constexpr std::int64_t kResidentSlackKib = 2048;
 // A screen point inside the client area wherever the system puts the window:
