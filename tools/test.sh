@@ -20,9 +20,9 @@ run() {
 }
 
 run build/test
-# Graphics mode opened and closed for 20 s on a private Xvfb: no resource of the process may grow.
-echo "kelvo: === soak (build/test/tools/soak/soak --seconds=20) ==="
-build/test/tools/soak/soak --seconds=20
+# Graphics mode opened and closed for 30 s on a private Xvfb: no resource of the process may grow.
+echo "kelvo: === soak (build/test/tools/soak/soak --seconds=30) ==="
+build/test/tools/soak/soak --seconds=30
 run build/asan -DKELVO_SANITIZE=address,undefined -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/sanitizers/tsan.supp ${TSAN_OPTIONS:-}" \
   run build/tsan -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF

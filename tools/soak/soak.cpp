@@ -40,7 +40,9 @@ constexpr double kWarmUpShare = 0.2;
 constexpr auto kMouseWakeLimit = std::chrono::seconds(30);
 // Resident memory swings by up to about 800 KiB from sample to sample (freed
 // pixel buffers the allocator keeps or gives back, the X library's buffers)
-// without a trend; a leak of 20 KiB a cycle adds more than this over a minute,
+// without a trend, and climbs by about 2 MiB in steps over the first few dozen
+// cycles (the C library keeps the stacks of ended window threads for the next
+// ones); a leak of 20 KiB a cycle adds more than this slack over a minute,
 // and one of a window's pixels (300 KiB) a cycle more in a few seconds.
 constexpr std::int64_t kResidentSlackKib = 2048;
 // A screen point inside the client area wherever the system puts the window:
