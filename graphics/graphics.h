@@ -43,7 +43,8 @@ void finish_batch();
 
 // The mouse queue: up to 63 mouse messages of the graphics window.
 bool mouse_event_pending();
-// The oldest queued event, waiting for one when none is queued (only while a window is open).
+// The oldest queued event, waiting for one when none is queued (only while a
+// window is open); a blank event (message 0) when the window goes meanwhile.
 MouseEvent read_mouse_event();
 void flush_mouse_events();
 

@@ -38,6 +38,9 @@ struct GraphicsContext {
     WindowSurface* window_surface_ptr;
     // True while a mouse read waits for the next mouse message. Window thread only.
     bool mouse_wake_armed = false;
+    // Set while the window thread destroys its window for a graph_close made
+    // on another thread: the program goes on. Window thread only.
+    bool window_closing_quietly = false;
     // The thread that constructed the context: the drawing thread.
     DWORD constructing_thread = 0;
 };

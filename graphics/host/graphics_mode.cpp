@@ -9,6 +9,7 @@
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_mode.h"
 #include "graphics/host/graphics_context.h"
+#include "graphics/host/window_proc.h"
 #include "graphics/host/window_thread.h"
 
 namespace {
@@ -25,6 +26,18 @@ void give_back_allocated_console() {
     surface.console_in = nullptr;
     FreeConsole();
     context.console_window = nullptr;
+}
+
+// Gives the window's DC back, deleting the pen, brush and font that graph_open
+// and the drawing calls selected into it: they are the program's, and
+// ReleaseDC leaves them alive. Under the context lock.
+void release_window_dc(HWND window, HDC dc) {
+    if (!dc) return;
+    // NOTE: deleting a stock object does nothing, so a DC that holds one already is fine.
+    DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
+    DeleteObject(SelectObject(dc, GetStockObject(NULL_BRUSH)));
+    DeleteObject(SelectObject(dc, GetStockObject(SYSTEM_FONT)));
+    ReleaseDC(window, dc);
 }
 
 // The number of pixel words the surface's bitmap really holds.
@@ -73,20 +86,25 @@ HWND open_graphics_mode(int width, int height, int flags) {
 
     // The wait below must take the new thread's signal, not a stale one.
     ResetEvent(surface.ready_event);
-    HANDLE thread = CreateThread(nullptr, 0, graph_window_thread, &params, 0, nullptr);
-    if (thread) {
-        // The thread is never joined: it lives as long as its window.
-        CloseHandle(thread);
-        WaitForSingleObject(surface.ready_event, INFINITE);
-    }
+    DWORD thread_id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, graph_window_thread, &params, 0, &thread_id);
+    if (thread) WaitForSingleObject(surface.ready_event, INFINITE);
     if (!surface.hwnd) {
-        // No thread or no window: nothing to draw on. Leave the system as it was found.
+        // No thread or no window: nothing to draw on. A thread without a
+        // window ends at once. Leave the system as it was found.
+        if (thread) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
         give_back_allocated_console();
         return nullptr;
     }
 
     {
         ContextLock guard;
+        // Kept until graph_close has seen the thread end.
+        surface.window_thread = thread;
+        surface.window_thread_id = thread_id;
         surface.window_dc = GetDC(surface.hwnd);
         surface.Surface::resize(width, height);
     }
@@ -106,6 +124,8 @@ void close_graphics_mode() {
     GraphicsContext& context = graphics_context;
     WindowSurface& surface = *context.window_surface_ptr;
     HWND window;
+    HANDLE thread;
+    bool on_window_thread;
     {
         // Claim the window and take its DC away under the lock: a drawing call
         // in progress on another thread finishes with the DC first, and one
@@ -114,7 +134,9 @@ void close_graphics_mode() {
         window = surface.hwnd;
         if (!window || surface.closing) return;
         surface.closing = true;
-        ReleaseDC(window, surface.window_dc);
+        thread = surface.window_thread;
+        on_window_thread = GetCurrentThreadId() == surface.window_thread_id;
+        release_window_dc(window, surface.window_dc);
         surface.window_dc = nullptr;
         context.window_dc = nullptr;
     }
@@ -125,17 +147,31 @@ void close_graphics_mode() {
     bool console_hidden = context.console_window && !IsWindowVisible(context.console_window);
     if (console_hidden) GetWindowRect(window, &window_rect);
 
-    // NOTE: the platform destroys a window only on the thread that created it.
-    // From any other thread the window is only hidden and stays, with its
-    // thread, until the process ends. On the window thread, WM_DESTROY runs
-    // inside DestroyWindow and may end the process there.
     ShowWindow(window, SW_HIDE);
-    DestroyWindow(window);
+    if (on_window_thread) {
+        // The user closed the window: WM_DESTROY ends the program, here or
+        // through the console.
+        DestroyWindow(window);
+    } else if (PostMessageA(window, WM_GRAPH_CLOSE, 0, 0)) {
+        // NOTE: the platform destroys a window only on the thread that created
+        // it. That thread destroys it on this request and then ends, and its
+        // end is waited for here: its window, its class and everything the
+        // window held are gone once graph_close returns. The lock is not held:
+        // the window thread may want it for a last repaint.
+        WaitForSingleObject(thread, INFINITE);
+    }
     {
         ContextLock guard;
-        surface.hwnd = nullptr;
+        // A graph_open on another thread may have made the next window meanwhile.
+        if (surface.hwnd == window) {
+            surface.hwnd = nullptr;
+            surface.window_thread = nullptr;
+            surface.window_thread_id = 0;
+        }
         surface.closing = false;
     }
+    // On the window thread, too: nothing is going to wait for it.
+    CloseHandle(thread);
 
     if (console_hidden && context.console_window && !IsWindowVisible(context.console_window)) {
         SetWindowPos(context.console_window, nullptr, window_rect.left, window_rect.top, -1, -1, SWP_NOSIZE);

@@ -1,6 +1,8 @@
 // The read side of the mouse queue: the caller's thread takes the events that
-// the window procedure queued, waiting for the next one when none is queued.
+// the window procedure queued, waiting for the next one when none is queued
+// (or until the window goes: then the event read is blank).
 #include "graphics/graphics.h"
+#include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
 
 bool WindowSurface::mouse_event_pending() { return !mouse_queue.is_empty(); }
@@ -8,14 +10,23 @@ bool WindowSurface::mouse_event_pending() { return !mouse_queue.is_empty(); }
 MouseEvent WindowSurface::read_mouse_event() {
     MouseEvent event{};
     if (mouse_queue.is_empty()) {
+        HWND window;
+        {
+            // graph_close on another thread may be taking the window away.
+            ContextLock guard;
+            window = closing ? nullptr : hwnd;
+        }
         // With no window there is nothing that could ever wake the wait.
-        if (!hwnd) return event;
+        if (!window) return event;
         // Drop a setting that no wait has taken, then have the window thread
         // arm the wake-up. It sets the event at once when an event was queued
-        // in the meantime, so none is left waiting for the one after it.
+        // in the meantime, so none is left waiting for the one after it. A
+        // window destroyed before that answers 0, and one destroyed after it
+        // wakes the wait: either way the read returns with no event.
         ResetEvent(ready_event);
-        SendMessageA(hwnd, WM_MOUSE_WAIT, 0, 0);
+        if (!SendMessageA(window, WM_MOUSE_WAIT, 0, 0)) return event;
         WaitForSingleObject(ready_event, INFINITE);
+        if (mouse_queue.is_empty()) return event;
     }
     mouse_queue.front(event);
     MouseEvent dropped;

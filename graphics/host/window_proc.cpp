@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "graphics/host/graphics_context.h"
+#include "graphics/host/mouse_queue.h"
 #include "graphics/host/window_lifecycle.h"
 
 namespace {
@@ -21,6 +22,14 @@ void repaint(HWND hwnd) {
     SetWorldTransform(surface.memory_dc, &surface.transform);
     EndPaint(hwnd, &paint);
     LeaveCriticalSection(&context.lock);
+}
+
+// Wakes a mouse read that waits for the next mouse message.
+void wake_mouse_read() {
+    GraphicsContext& context = graphics_context;
+    if (!context.mouse_wake_armed) return;
+    context.mouse_wake_armed = false;
+    SetEvent(context.window_surface_ptr->ready_event);
 }
 
 // Queues a mouse message, then wakes a read that waits for one.
@@ -45,10 +54,7 @@ void record_mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         surface.mouse_queue.push(event);
     }
     // A full queue drops the message, but a waiting read is still woken.
-    if (context.mouse_wake_armed) {
-        context.mouse_wake_armed = false;
-        SetEvent(surface.ready_event);
-    }
+    wake_mouse_read();
 }
 
 }  // namespace
@@ -57,7 +63,13 @@ LRESULT CALLBACK graph_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARA
     GraphicsContext& context = graphics_context;
     switch (message) {
     case WM_DESTROY:
+        // No mouse message will come any more: a waiting read returns with none.
+        wake_mouse_read();
         PostQuitMessage(0);
+        if (context.window_closing_quietly) {
+            context.window_closing_quietly = false;
+            return 0;
+        }
         if (context.console_window) {
             // Closing the console ends the program, as it would for any console program.
             SendMessageA(context.console_window, WM_CLOSE, 0, 0);
@@ -72,6 +84,11 @@ LRESULT CALLBACK graph_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARA
         // graph_close destroys the window itself.
         close_graphics_mode();
         return 0;
+    case WM_GRAPH_CLOSE:
+        // graph_close on another thread: the window goes, this thread ends, the program goes on.
+        context.window_closing_quietly = true;
+        DestroyWindow(hwnd);
+        return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
         if (context.console_window && wparam != VK_CANCEL) PostMessageA(context.console_window, message, wparam, lparam);
@@ -85,7 +102,8 @@ LRESULT CALLBACK graph_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARA
         } else {
             SetEvent(context.window_surface_ptr->ready_event);
         }
-        return 0;
+        // Nonzero: the read may wait (a message to a window already gone gives 0).
+        return 1;
     default:
         if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) {
             record_mouse(hwnd, message, wparam, lparam);

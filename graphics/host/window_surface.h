@@ -34,8 +34,13 @@ public:
     // The standard streams as reopened on a console that graph_open allocated.
     std::FILE* console_out = nullptr;
     std::FILE* console_in = nullptr;
+    // The graphics window; set by its thread, cleared by graph_close, both under the context lock.
     HWND hwnd = nullptr;
     HDC window_dc = nullptr;
+    // The thread that made the window and serves it, kept so that graph_close
+    // can wait for its end. Set by graph_open and cleared by graph_close, under the context lock.
+    HANDLE window_thread = nullptr;
+    DWORD window_thread_id = 0;
     // Set while a graph_close is giving up the window, so that a second one
     // (the other thread, or the exit handler) leaves it alone. Guarded by the context lock.
     bool closing = false;

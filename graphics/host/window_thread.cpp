@@ -55,19 +55,23 @@ DWORD WINAPI graph_window_thread(LPVOID param) {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     HICON icon = ExtractIconA(instance, path, 0);
     window_class.hIcon = icon;
-    // A class still registered by an earlier graphics mode fails here, and that
-    // registration, with the same procedure, serves.
+    // The thread of an earlier graphics mode unregistered the class as it
+    // ended, and graph_close waited for that.
     RegisterClassExA(&window_class);
 
     const char* title = window_title_from_path(path);
     DWORD style = params.minimize_disabled ? kStyleWithoutMinimize : kStyle;
     RECT outer = {0, 0, surface.width, surface.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    surface.hwnd = CreateWindowExA(0, kWindowClass, title, style, params.x, params.y, outer.right - outer.left,
-                                   outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
-    DestroyIcon(icon);
+    HWND window = CreateWindowExA(0, kWindowClass, title, style, params.x, params.y, outer.right - outer.left,
+                                  outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    {
+        // A mouse read on another thread looks at it under the lock.
+        EnterCriticalSection(&context.lock);
+        surface.hwnd = window;
+        LeaveCriticalSection(&context.lock);
+    }
 
-    HWND window = surface.hwnd;
     if (window) {
         if (params.x != CW_USEDEFAULT) ShowWindow(context.console_window, SW_HIDE);
         ShowWindow(window, SW_SHOW);
@@ -84,5 +88,7 @@ DWORD WINAPI graph_window_thread(LPVOID param) {
         }
     }
     UnregisterClassA(kWindowClass, instance);
+    // NOTE: the class shows its icon for as long as it is registered.
+    if (icon) DestroyIcon(icon);
     return 0;
 }

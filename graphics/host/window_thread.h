@@ -1,5 +1,6 @@
 // The window thread: it creates the graphics window, hands it over to
-// graph_open and runs the window's message loop until the window is destroyed.
+// graph_open and runs the window's message loop until the window is
+// destroyed; then it gives up the window class and its icon, and ends.
 #ifndef KELVO_GRAPHICS_HOST_WINDOW_THREAD_H
 #define KELVO_GRAPHICS_HOST_WINDOW_THREAD_H
 

@@ -81,6 +81,16 @@ public:
         return object;
     }
 
+    // How many live objects `counts` agrees to, deciding under the table's lock.
+    std::size_t count_if(const std::function<bool(const T&)>& counts) const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        std::size_t count = 0;
+        for (const Slot& slot : slots_) {
+            if (slot.object && counts(*slot.object)) ++count;
+        }
+        return count;
+    }
+
     // Whether a value has the shape of one of this table's handles (live or not).
     bool owns_tag(const void* handle) const {
         return (reinterpret_cast<std::uintptr_t>(handle) >> kTagShift) == tag_;

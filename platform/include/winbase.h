@@ -69,6 +69,9 @@ BOOL WINAPI ResetEvent(HANDLE event);
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 BOOL WINAPI CloseHandle(HANDLE object);
 
+/* The process. GetCurrentProcess gives the pseudo-handle (HANDLE)-1, which needs no closing. */
+HANDLE WINAPI GetCurrentProcess(void);
+
 /* Threads. */
 typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define CREATE_SUSPENDED 0x00000004u

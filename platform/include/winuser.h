@@ -232,6 +232,13 @@ DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 BOOL WINAPI DestroyIcon(HICON icon);
 
+/* Resource counts of a process (GetCurrentProcess()): GDI objects, and user objects (windows). */
+#define GR_GDIOBJECTS 0
+#define GR_USEROBJECTS 1
+#define GR_GDIOBJECTS_PEAK 2
+#define GR_USEROBJECTS_PEAK 4
+DWORD WINAPI GetGuiResources(HANDLE process, DWORD flags);
+
 /* Messages. */
 BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filter_min, UINT filter_max);
 BOOL WINAPI TranslateMessage(const MSG *message);

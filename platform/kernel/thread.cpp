@@ -2,7 +2,9 @@
  * Threads: CreateThread, GetExitCodeThread, GetCurrentThreadId.
  *
  * Each thread runs detached from the start; the thread handle is a kernel
- * object whose Waitable is signalled when the routine returns. The running
+ * object whose Waitable is signalled once the routine has returned and the
+ * thread's thread_local objects (its message queue among them) are gone, so
+ * a wait on it sees the thread's work all done, as on the platform. The running
  * thread holds its own reference to that object, so CloseHandle (before or
  * after the thread ends) only lets go of the handle's reference, and the last
  * of the two frees it. Nothing ever joins, so threads still running when the
@@ -61,14 +63,25 @@ DWORD allocate_thread_id() {
     return id;
 }
 
+// Signals a started thread's object as the thread ends. Its thread_local is
+// made before the routine runs, so it goes after every one the routine made.
+struct EndSignal {
+    std::shared_ptr<ThreadObject> thread;
+    ~EndSignal() {
+        if (thread) thread->signal.set();
+    }
+};
+
+thread_local EndSignal end_signal;
+
 // The body of every thread CreateThread starts.
 void* run_thread(void* raw_start) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw_start));
     current_thread_id = start->thread->id;
+    end_signal.thread = start->thread;
     const DWORD code = start->routine(start->parameter);
     start->thread->exit_code.store(code, std::memory_order_release);
-    start->thread->signal.set();
-    return nullptr;  // `start` goes here, and with it this thread's reference to its object.
+    return nullptr;  // `start` goes here; end_signal keeps the object until the thread is gone.
 }
 
 // Prepares detached-thread attributes with at least `stack_size` bytes of stack; false if impossible.

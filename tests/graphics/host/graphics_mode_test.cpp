@@ -1,13 +1,16 @@
 // Graphics mode on the headless display: the window, its black surface, the
 // draw target, drawing on the screen, the mouse queue fed by real window
 // messages, keys passed on to the console window, and leaving and
-// re-entering graphics mode.
+// re-entering graphics mode (the window thread ends and what it held goes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -252,17 +255,90 @@ TEST_F(GraphicsMode, OpeningAgainClosesTheFirstWindow) {
     HWND second = graph_open(260, 120, GRAPH_CLOSE_DISABLED | GRAPH_MINIMIZE_DISABLED);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    // The first window is only hidden: it belongs to its own thread.
-    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindow(first));
     EXPECT_TRUE(IsWindowVisible(second));
     RECT client{};
     GetClientRect(second, &client);
     EXPECT_EQ(client.right, 260);
     EXPECT_EQ(client.bottom, 120);
     graph_close();
-    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_FALSE(IsWindow(second));
     EXPECT_EQ(graphics_context.window_surface_ptr->hwnd, nullptr);
     graph_close();  // a second close does nothing
+}
+
+#ifndef _WIN32
+// The kernel ids of the process's threads.
+std::set<std::string> thread_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// Waits (up to 10 s) until none of the threads `ids` is left; false if one stays.
+bool wait_for_threads_gone(const std::set<std::string>& ids) {
+    // NOTE: a thread whose handle is signalled still has its last steps out of the kernel to go.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const std::set<std::string> now = thread_ids();
+        if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return now.count(id) != 0; }))
+            return true;
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+#endif
+
+TEST_F(GraphicsMode, ClosingEndsTheWindowThreadAndGivesBackItsWindowAndGdiObjects) {
+    HANDLE self = GetCurrentProcess();
+    DWORD windows = 0;
+    DWORD objects = 0;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        SCOPED_TRACE(cycle);
+#ifndef _WIN32
+        const std::set<std::string> before = thread_ids();
+#endif
+        HWND window = graph_open(200 + 16 * cycle, 150, cycle % 2 ? GRAPH_CLOSE_DISABLED : 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(GetWindowThreadProcessId(window, nullptr), GetCurrentThreadId());
+#ifndef _WIN32
+        std::set<std::string> started;
+        for (const std::string& id : thread_ids())
+            if (!before.count(id)) started.insert(id);
+#endif
+        set_fill_type(BS_HATCHED, HS_CROSS, nullptr);
+        fill_circle(60, 60, 40);
+        graph_close();
+        EXPECT_FALSE(IsWindow(window));
+        // The first cycle starts what lasts as long as the process (the display, the thread that pushes drawing).
+        if (cycle == 0) {
+            windows = GetGuiResources(self, GR_USEROBJECTS);
+            objects = GetGuiResources(self, GR_GDIOBJECTS);
+            continue;
+        }
+        EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows);
+        EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects);
+#ifndef _WIN32
+        EXPECT_EQ(started.size(), 1u) << "the window thread";
+        EXPECT_TRUE(wait_for_threads_gone(started));
+#endif
+    }
+}
+
+TEST_F(GraphicsMode, AReadWaitingOnAnotherThreadReturnsABlankEventWhenTheWindowCloses) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(graph_open(100, 100, 0), nullptr);
+        MouseEvent event{};
+        event.message = WM_MOUSEMOVE;
+        std::thread reader([&] { event = read_mouse_event(); });
+        // Closing at once, or after the read has begun to wait.
+        if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        graph_close();
+        reader.join();
+        EXPECT_EQ(event.message, 0u);
+    }
 }
 
 }  // namespace

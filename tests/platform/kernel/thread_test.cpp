@@ -75,6 +75,31 @@ TEST(KernelThread, HandleSignalsTheEndAndCarriesTheExitCode) {
     EXPECT_TRUE(CloseHandle(go));
 }
 
+// Sets the flag it is given as its thread's thread_local objects go, a little after the routine has returned.
+struct FlagAtThreadEnd {
+    std::atomic<bool>* flag = nullptr;
+    ~FlagAtThreadEnd() {
+        if (!flag) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        flag->store(true);
+    }
+};
+
+DWORD WINAPI flag_at_thread_end(LPVOID flag) {
+    thread_local FlagAtThreadEnd at_end;
+    at_end.flag = static_cast<std::atomic<bool>*>(flag);
+    return 0;
+}
+
+TEST(KernelThread, HandleIsSignalledOnlyOnceTheThreadLocalObjectsAreGone) {
+    std::atomic<bool> flag{false};
+    HANDLE thread = CreateThread(nullptr, 0, flag_at_thread_end, &flag, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, kGenerousTimeoutMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(flag.load()) << "a thread's message queue, say, goes with its thread_local objects";
+    EXPECT_TRUE(CloseHandle(thread));
+}
+
 TEST(KernelThread, IdsAreNonzeroDistinctAndMatchWhatCreateThreadReported) {
     const DWORD main_id = GetCurrentThreadId();
     EXPECT_NE(main_id, 0u);

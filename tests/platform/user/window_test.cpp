@@ -340,6 +340,43 @@ TEST_F(Windows, StaleHandlesFailEverywhere) {
     EXPECT_FALSE(IsWindowVisible(stale));
 }
 
+TEST_F(Windows, GuiResourcesCountTheProcesssWindowsAndGdiObjects) {
+    HANDLE self = GetCurrentProcess();
+    const DWORD windows = GetGuiResources(self, GR_USEROBJECTS);
+    const DWORD objects = GetGuiResources(self, GR_GDIOBJECTS);
+    HWND window = make_window();
+    ASSERT_NE(window, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HDC dc = CreateCompatibleDC(nullptr);
+    GetStockObject(GRAY_BRUSH);
+    EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows + 1);
+    EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects + 2) << "a DC counts; stock objects do not";
+
+    DeleteDC(dc);
+    DeleteObject(brush);
+    DestroyWindow(window);
+    EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows);
+    EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects);
+
+    struct Case {
+        HANDLE process;
+        DWORD flags;
+        DWORD error;
+    };
+    const Case refused[] = {
+        {nullptr, GR_USEROBJECTS, ERROR_INVALID_HANDLE},
+        {reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2)), GR_GDIOBJECTS, ERROR_INVALID_HANDLE},
+        {self, 3, ERROR_INVALID_PARAMETER},
+        {self, 0x100, ERROR_INVALID_PARAMETER},
+        {self, GR_GDIOBJECTS_PEAK, ERROR_NOT_SUPPORTED},
+        {self, GR_USEROBJECTS_PEAK, ERROR_NOT_SUPPORTED},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(error_after([&] { EXPECT_EQ(GetGuiResources(c.process, c.flags), 0u); }), c.error);
+    }
+}
+
 TEST(Resources, TheArrowCursorIsSharedAndNothingElseExists) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
