@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, testing or running
-# kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo
+# kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo|fuzz
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux)
 demo_packages=(xvfb xterm xdotool x11-utils)
+# Clang and its runtimes: libFuzzer, ASan and UBSan come in libclang-rt-14-dev,
+# which clang-14 only recommends.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
   demo) wanted=("${build_packages[@]}" "${demo_packages[@]}") ;;
-  *) echo "usage: $0 build|test|demo" >&2; exit 2 ;;
+  fuzz) wanted=("${build_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: $0 build|test|demo|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()
