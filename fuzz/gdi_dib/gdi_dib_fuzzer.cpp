@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz/support/byte_reader.h"
+#include "fuzz/support/gdi_objects_count.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ std::size_t dib_image_bytes(const BITMAPINFOHEADER& header) {
     return saturating_mul((row_bits + 31) / 32 * 4, height);
 }
 
+// Makes a call that the stand-in documents as setting the last error when it
+// fails (a null or zero result). Returns the result.
+template <class Call>
+auto call_checked(Call call) {
+    SetLastError(ERROR_SUCCESS);
+    const auto result = call();
+    if (!result) require(GetLastError() != ERROR_SUCCESS, "a failing call sets the last error");
+    return result;
+}
+
 BITMAP object_of(HBITMAP bitmap) {
     BITMAP info{};
     require(GetObjectA(bitmap, sizeof info, &info) == sizeof info, "a live bitmap describes itself");
@@ -95,7 +106,8 @@ void create_dib_section(State& state, ByteReader& in) {
     BITMAPINFO info{};
     in.take_bytes(&info, sizeof info);
     void* bits = reinterpret_cast<void*>(1);
-    HBITMAP bitmap = CreateDIBSection(with_dc ? state.dc : nullptr, &info, usage, &bits, nullptr, 0);
+    HBITMAP bitmap =
+        call_checked([&] { return CreateDIBSection(with_dc ? state.dc : nullptr, &info, usage, &bits, nullptr, 0); });
     require((bitmap != nullptr) == (bits != nullptr), "the bits pointer is set exactly when the call succeeds");
     if (!bitmap) return;
     const BITMAP made = object_of(bitmap);
@@ -121,7 +133,8 @@ void create_bitmap(State& state, ByteReader& in) {
         bits.resize(total);
         in.take_bytes(bits.data(), bits.size());
     }
-    take_bitmap(state, CreateBitmap(width, height, planes, depth, bits.empty() ? nullptr : bits.data()));
+    const void* pixels = bits.empty() ? nullptr : bits.data();
+    take_bitmap(state, call_checked([&] { return CreateBitmap(width, height, planes, depth, pixels); }));
 }
 
 // A bitmap from the pool, or a handle that is not one (null, stale or made up).
@@ -148,7 +161,14 @@ void get_dib_bits(State& state, ByteReader& in) {
         bits.resize(bytes);
     }
     const BITMAPINFOHEADER before = info->bmiHeader;
-    const int result = GetDIBits(state.dc, bitmap, start, lines, bits.empty() ? nullptr : bits.data(), info, usage);
+    const std::vector<std::uint8_t> info_before = info_bytes;
+    void* out = bits.empty() ? nullptr : bits.data();
+    const int result = call_checked([&] { return GetDIBits(state.dc, bitmap, start, lines, out, info, usage); });
+    if (result == 0) {
+        require(info_bytes == info_before, "a failing GetDIBits leaves the caller's header as it was");
+        require(std::all_of(bits.begin(), bits.end(), [](std::uint8_t b) { return b == 0; }),
+                "a failing GetDIBits writes no pixels");
+    }
     if (with_bits && result > 0) {
         require(static_cast<UINT>(result) <= lines, "at most the lines asked for are copied");
         require(std::memcmp(&before, &info->bmiHeader, sizeof before) == 0, "copying leaves the header as it was");
@@ -171,7 +191,7 @@ void create_dib_pattern_brush(State& state, ByteReader& in) {
         GlobalUnlock(memory);
     }
     const LOGBRUSH description{BS_DIBPATTERN, usage, reinterpret_cast<ULONG_PTR>(memory)};
-    take_brush(state, CreateBrushIndirect(&description));
+    take_brush(state, call_checked([&] { return CreateBrushIndirect(&description); }));
     if (memory) GlobalFree(memory);
 }
 
@@ -187,11 +207,12 @@ void create_dib_pattern_brush_pt(State& state, ByteReader& in) {
     if (image > kMaxBuffer || described > kMaxBuffer) return;
     block.resize(std::max({block.size(), sizeof header, described + image}));
     const LOGBRUSH description{BS_DIBPATTERNPT, usage, reinterpret_cast<ULONG_PTR>(block.data())};
-    take_brush(state, CreateBrushIndirect(&description));
+    take_brush(state, call_checked([&] { return CreateBrushIndirect(&description); }));
 }
 
 void create_pattern_brush(State& state, ByteReader& in) {
-    take_brush(state, CreatePatternBrush(pick_bitmap(state, in.take<std::uint8_t>())));
+    HBITMAP bitmap = pick_bitmap(state, in.take<std::uint8_t>());
+    take_brush(state, call_checked([&] { return CreatePatternBrush(bitmap); }));
 }
 
 // Fills an ellipse with a kept brush: the pattern is read for every pixel drawn.
@@ -235,6 +256,7 @@ void close_state(State& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
+    const std::size_t objects_before = kelvo::fuzz::live_gdi_objects();
     State state = open_state();
     while (!in.empty()) {
         switch (in.take<std::uint8_t>() % 8) {
@@ -248,5 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     close_state(state);
+    require(kelvo::fuzz::live_gdi_objects() == objects_before, "every GDI object made is freed again");
     return 0;
 }

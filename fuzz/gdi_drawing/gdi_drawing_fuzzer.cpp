@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/support/byte_reader.h"
+#include "fuzz/support/gdi_objects_count.h"
 
 namespace {
 
@@ -33,6 +34,20 @@ struct State {
     unsigned next_object = 0;
     std::vector<HGDIOBJ> selected_when_dropped;  // deleted at the end, once no DC holds them
 };
+
+// Makes a call that the stand-in documents as setting the last error when it
+// fails; `failed` tells a failure from its result. Returns the result.
+template <class Call, class Failed>
+auto call_checked(Call call, Failed failed) {
+    SetLastError(ERROR_SUCCESS);
+    const auto result = call();
+    if (failed(result)) require(GetLastError() != ERROR_SUCCESS, "a failing call sets the last error");
+    return result;
+}
+
+constexpr auto kNullFails = [](const void* result) { return result == nullptr; };
+constexpr auto kFalseFails = [](BOOL result) { return result == FALSE; };
+constexpr auto kZeroFails = [](int result) { return result == 0; };
 
 HDC pick_dc(const State& state, std::uint8_t choice) {
     if (choice == 0xFF) return nullptr;
@@ -62,7 +77,7 @@ void make_dc(State& state, ByteReader& in) {
     HDC from = pick_dc(state, in.take<std::uint8_t>());
     if (state.dc_live[slot]) DeleteDC(state.dcs[slot]);
     state.dc_live[slot] = false;
-    HDC dc = CreateCompatibleDC(from);
+    HDC dc = call_checked([&] { return CreateCompatibleDC(from); }, kNullFails);
     if (!dc) return;
     state.dcs[slot] = dc;
     state.dc_live[slot] = true;
@@ -85,7 +100,8 @@ void make_bitmap(State& state, ByteReader& in) {
 void make_pen(State& state, ByteReader& in) {
     const int style = in.take<std::int32_t>();
     const int width = in.take<std::int32_t>();
-    keep(state, CreatePen(style, width, in.take<COLORREF>()));
+    const COLORREF color = in.take<COLORREF>();
+    keep(state, call_checked([&] { return CreatePen(style, width, color); }, kNullFails));
 }
 
 void make_brush(State& state, ByteReader& in) {
@@ -94,8 +110,14 @@ void make_brush(State& state, ByteReader& in) {
     const std::uint32_t value = in.take<std::uint32_t>();
     switch (how % 4) {
         case 0: keep(state, CreateSolidBrush(color)); break;
-        case 1: keep(state, CreateHatchBrush(static_cast<int>(value), color)); break;
-        case 2: keep(state, CreatePatternBrush(static_cast<HBITMAP>(pick_object(state, value & 0xFF)))); break;
+        case 1:
+            keep(state, call_checked([&] { return CreateHatchBrush(static_cast<int>(value), color); }, kNullFails));
+            break;
+        case 2: {
+            const auto bitmap = static_cast<HBITMAP>(pick_object(state, value & 0xFF));
+            keep(state, call_checked([&] { return CreatePatternBrush(bitmap); }, kNullFails));
+            break;
+        }
         default: {
             // Any style; a pattern style gets a pool object, or a made-up value, as its handle.
             const ULONG_PTR hatch = (how & 4) ? reinterpret_cast<ULONG_PTR>(pick_object(state, value & 0xFF)) : value;
@@ -103,7 +125,7 @@ void make_brush(State& state, ByteReader& in) {
             // NOTE: BS_DIBPATTERNPT reads a packed DIB at any address it is given, as the platform does.
             if (style == BS_DIBPATTERNPT) break;
             const LOGBRUSH description{style, color, hatch};
-            keep(state, CreateBrushIndirect(&description));
+            keep(state, call_checked([&] { return CreateBrushIndirect(&description); }, kNullFails));
         }
     }
 }
@@ -115,10 +137,20 @@ void make_font(State& state, ByteReader& in) {
     keep(state, CreateFontIndirectA(&description));
 }
 
+constexpr UINT kSelectable[] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP};
+
 void select_object(State& state, ByteReader& in) {
     HDC dc = pick_dc(state, in.take<std::uint8_t>());
     HGDIOBJ object = pick_object(state, in.take<std::uint8_t>());
-    HGDIOBJ old = SelectObject(dc, object);
+    std::array<HGDIOBJ, 4> before{};
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = GetCurrentObject(dc, kSelectable[i]);
+    HGDIOBJ old = call_checked([&] { return SelectObject(dc, object); },
+                               [](HGDIOBJ result) { return result == nullptr || result == HGDI_ERROR; });
+    if (!old || old == HGDI_ERROR) {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            require(GetCurrentObject(dc, kSelectable[i]) == before[i], "a refused selection changes nothing");
+        }
+    }
     // Selecting back what was there keeps the books balanced half of the time.
     if (old && old != HGDI_ERROR && (in.take<std::uint8_t>() & 1)) SelectObject(dc, old);
 }
@@ -135,7 +167,11 @@ void delete_object(State& state, ByteReader& in) {
         return;
     }
     // NOTE: deleting a selected object fails on the platform and leaves it usable.
-    if (DeleteObject(state.objects[slot])) state.object_live[slot] = false;
+    if (call_checked([&] { return DeleteObject(state.objects[slot]); }, kFalseFails)) {
+        state.object_live[slot] = false;
+    } else {
+        require(GetObjectType(state.objects[slot]) != 0, "an object that could not be deleted is still there");
+    }
 }
 
 void ellipse(State& state, ByteReader& in) {
@@ -144,7 +180,7 @@ void ellipse(State& state, ByteReader& in) {
     const int top = in.take<std::int32_t>();
     const int right = in.take<std::int32_t>();
     const int bottom = in.take<std::int32_t>();
-    Ellipse(dc, left, top, right, bottom);
+    call_checked([&] { return Ellipse(dc, left, top, right, bottom); }, kFalseFails);
 }
 
 void bit_blt(State& state, ByteReader& in) {
@@ -158,18 +194,30 @@ void bit_blt(State& state, ByteReader& in) {
     const int source_y = in.take<std::int32_t>();
     static constexpr DWORD kRops[] = {SRCCOPY, BLACKNESS, WHITENESS};
     const std::uint32_t rop = in.take<std::uint32_t>();
-    BitBlt(to, x, y, width, height, from, source_x, source_y, rop < 0xF0000000u ? kRops[rop % 3] : rop);
+    const DWORD operation = rop < 0xF0000000u ? kRops[rop % 3] : rop;
+    call_checked([&] { return BitBlt(to, x, y, width, height, from, source_x, source_y, operation); }, kFalseFails);
 }
 
 void set_transform(State& state, ByteReader& in) {
     HDC dc = pick_dc(state, in.take<std::uint8_t>());
-    SetGraphicsMode(dc, in.take<std::int32_t>());
+    const int mode = in.take<std::int32_t>();
+    const int mode_before = GetGraphicsMode(dc);
+    if (!call_checked([&] { return SetGraphicsMode(dc, mode); }, kZeroFails)) {
+        require(GetGraphicsMode(dc) == mode_before, "a refused graphics mode changes nothing");
+    }
     XFORM transform = in.take<XFORM>();
     const std::uint8_t keep_axes = in.take<std::uint8_t>();
     // Rotations and shears are refused; zero them most of the time to reach the drawing.
     if (keep_axes & 1) transform.eM12 = transform.eM21 = 0.0f;
-    SetWorldTransform(dc, &transform);
+    XFORM before{};
+    const bool had = GetWorldTransform(dc, &before);
+    const BOOL set = call_checked([&] { return SetWorldTransform(dc, &transform); }, kFalseFails);
     XFORM read{};
+    if (had) {
+        require(GetWorldTransform(dc, &read), "a live DC has a transform");
+        require(std::memcmp(&read, set ? &transform : &before, sizeof read) == 0,
+                "the transform is the one set, or the one before when the call fails");
+    }
     if (GetWorldTransform(dc, &read)) {
         const bool identity = read.eM11 == 1.0f && read.eM12 == 0.0f && read.eM21 == 0.0f && read.eM22 == 1.0f &&
                               read.eDx == 0.0f && read.eDy == 0.0f;
@@ -221,6 +269,7 @@ void close_state(State& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
+    const std::size_t objects_before = kelvo::fuzz::live_gdi_objects();
     State state;
     for (std::size_t i = 0; i < kDcs; ++i) {
         state.dcs[i] = CreateCompatibleDC(nullptr);
@@ -243,5 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     close_state(state);
+    require(kelvo::fuzz::live_gdi_objects() == objects_before, "every GDI object made is freed again");
     return 0;
 }

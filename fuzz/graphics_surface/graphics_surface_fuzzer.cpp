@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "fuzz/support/byte_reader.h"
+#include "fuzz/support/gdi_objects_count.h"
 #include "graphics/graphics.h"
 
 namespace {
@@ -40,7 +43,7 @@ int take_side(ByteReader& in) {
         case -128: return INT_MAX;
         case -127: return INT_MIN;
         case -126: return 100000;
-        case -125: return 1 << 12;  // a long thin surface with a small other side
+        case -125: return 1 << 9;  // a long thin surface with a small other side
         default: return code % 48;
     }
 }
@@ -158,17 +161,23 @@ void defaults(State& state, ByteReader&) {
     if (state.target) reset_defaults();
 }
 
+// Where the context points between inputs, so that it never points at a destroyed surface.
+Surface* parking = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Nothing here opens a window; should anything reach for the display, it gets one without X.
     setenv("KELVO_DISPLAY", "headless", 1);
+    parking = new Surface(1, 1);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::size_t objects_before = kelvo::fuzz::live_gdi_objects();
     ByteReader in(data, size);
-    State state;
+    std::optional<State> state_holder(std::in_place);
+    State& state = *state_holder;
     while (!in.empty()) {
         switch (in.take<std::uint8_t>() % 10) {
             case 0: make_surface(state, in); break;
@@ -184,10 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         check_all(state);
     }
-    // The context must not point at a surface that is about to go.
-    if (state.target) {
-        static Surface parking(1, 1);
-        select_draw_target(&parking);
-    }
+    select_draw_target(parking);
+    state_holder.reset();
+    require(kelvo::fuzz::live_gdi_objects() == objects_before, "every GDI object made is freed again");
     return 0;
 }
