@@ -47,14 +47,19 @@ for target in "${targets[@]}"; do
   if "$build/fuzz/${target}_fuzzer" -seed=1 -max_total_time="$seconds" -max_len=1024 -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$scratch/found/" \
     "$scratch/corpus" >"$scratch/log" 2>&1; then
-    grep -E '^stat::number_of_executed_units|^#[0-9]+ +DONE' "$scratch/log" | tail -1 | sed 's/^/kelvo:   /'
+    { grep -E '^stat::number_of_executed_units' "$scratch/log" || true; } | sed 's/^/kelvo:   /'
   else
     failed+=("$target")
     tail -n 40 "$scratch/log" >&2
-    for input in "$scratch"/found/*; do
-      [[ -e $input ]] && echo "kelvo: $target failed; the input is saved in $input" >&2 \
-        && echo "kelvo:   replay: $build/fuzz/${target}_fuzzer $input" >&2
-    done
+    saved=("$scratch"/found/*)
+    if [[ -e ${saved[0]} ]]; then
+      for input in "${saved[@]}"; do
+        echo "kelvo: $target failed; the input is saved in $input" >&2
+        echo "kelvo:   replay: $build/fuzz/${target}_fuzzer $input" >&2
+      done
+    else
+      echo "kelvo: $target failed without saving an input (see $scratch/log)" >&2
+    fi
   fi
 done
 echo "kelvo: fuzzing took $((SECONDS - started))s"
