@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, testing or running
-# kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo|flake
+# kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo|flake|fuzz
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux)
 demo_packages=(xvfb xterm xdotool x11-utils)
 flake_packages=(stress-ng)
+# Clang and its runtimes: libFuzzer, ASan and UBSan come in libclang-rt-14-dev,
+# which clang-14 only recommends.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
   demo) wanted=("${build_packages[@]}" "${demo_packages[@]}") ;;
   flake) wanted=("${build_packages[@]}" "${test_packages[@]}" "${flake_packages[@]}") ;;
-  *) echo "usage: $0 build|test|demo|flake" >&2; exit 2 ;;
+  fuzz) wanted=("${build_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: $0 build|test|demo|flake|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test three times: a plain build with
-# warnings as errors (and a short soak after it), then under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then under ThreadSanitizer. Then the Windows job (tools/windows-test.sh): a
-# mingw-w64 cross-build whose tests and demo run under Wine. Installs what it
-# needs first. CI runs this script (.ci/run).
+# warnings as errors (and a short soak after it), then under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then under ThreadSanitizer. Then the fuzzers
+# (tools/fuzz.sh: Clang, libFuzzer, ASan+UBSan, a fixed seed, under three
+# minutes together). Then the Windows job (tools/windows-test.sh): a mingw-w64
+# cross-build whose tests and demo run under Wine. Installs what it needs
+# first. CI runs this script (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -20,6 +22,8 @@ for build in plain asan tsan; do
     build/test/tools/soak/soak --seconds=30
   fi
 done
+echo "kelvo: === fuzzing (libFuzzer under ASan+UBSan, build/fuzz, a fixed seed, each target for a bounded time) ==="
+bash tools/fuzz.sh
 echo "kelvo: === the Windows job (mingw-w64 cross-build, tests and demo check under Wine) ==="
 KELVO_WINDOWS_DEMO_CHECK=run bash tools/windows-test.sh
 echo "kelvo: all test runs passed"

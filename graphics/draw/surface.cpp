@@ -28,6 +28,10 @@ void fill_pixels(std::uint32_t* pixels, int width, int height, COLORREF color) {
 }  // namespace
 
 HBITMAP create_surface_bitmap(int width, int height, std::uint32_t** pixels) {
+    *pixels = nullptr;
+    // NOTE: the header's negated height is what makes the rows top-down; a
+    // negative height would make them bottom-up, and the platform would take it.
+    if (width <= 0 || height <= 0) return nullptr;
     surface_bitmap_info.bmiHeader.biWidth = width;
     surface_bitmap_info.bmiHeader.biHeight = -height;
     void* bits = nullptr;
@@ -63,7 +67,12 @@ Surface::Surface(int width_, int height_) : width(width_), height(height_) {
     // then compatible with the screen.
     memory_dc = CreateCompatibleDC(graphics_context.window_dc);
     Surface::reset();
-    if (width != 0 && height != 0) Surface::resize(width, height);
+    // A zero size is kept as given; the bitmap comes with the first resize.
+    if (width == 0 || height == 0) return;
+    // Any other size is the bitmap's: one that resize refuses leaves the surface with none.
+    width = 0;
+    height = 0;
+    Surface::resize(width_, height_);
 }
 
 Surface::Surface(const Surface& other) : Surface(0, 0) { *this = other; }

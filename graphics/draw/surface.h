@@ -12,7 +12,8 @@
 
 class Surface {
 public:
-    // A surface of width x height black pixels; with a zero size it has no bitmap until a resize.
+    // A surface of width x height black pixels; with a zero size (or one that
+    // resize would refuse) it has no bitmap and no size until a resize.
     Surface(int width, int height);
     // A surface with the size and pixels of `other` and default drawing state.
     Surface(const Surface& other);
@@ -20,7 +21,8 @@ public:
     // Puts the drawing state and the DC settings back to the defaults.
     virtual void reset();
     virtual ~Surface();
-    // Gives the surface a new size, keeping the pixels both sizes share; a zero size changes nothing.
+    // Gives the surface a new size, keeping the pixels both sizes share; a size
+    // with a side not positive, or that the platform refuses, changes nothing.
     virtual void resize(int width, int height);
 
     // Copies size and pixels only: the target keeps its own drawing state.
@@ -47,7 +49,7 @@ public:
 };
 
 // Creates a 32-bit top-down DIB section of width x height and stores its pixel
-// pointer in `pixels`. Null (and `pixels` null) when the platform refuses.
+// pointer in `pixels`. Null (and `pixels` null) when a side is not positive or the platform refuses.
 HBITMAP create_surface_bitmap(int width, int height, std::uint32_t** pixels);
 
 // The fixed run of DC settings that a reset applies: advanced graphics mode,

@@ -13,6 +13,7 @@
 #ifndef KELVO_PLATFORM_COMMON_HANDLE_TABLE_H
 #define KELVO_PLATFORM_COMMON_HANDLE_TABLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +90,12 @@ public:
             if (slot.object && counts(*slot.object)) ++count;
         }
         return count;
+    }
+
+    // How many objects the table holds: what leak checks (fuzzers, soak runs) watch.
+    std::size_t live_count() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return slots_.size() - free_.size();
     }
 
     // Whether a value has the shape of one of this table's handles (live or not).

@@ -2,7 +2,9 @@
 // drawing through the memory DC, checked on the pixel words.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graphics/graphics.h"
@@ -168,6 +170,38 @@ TEST(Surface, ResizeThatThePlatformRefusesLeavesTheSurfaceAsItWas) {
     EXPECT_EQ(s.height, 4);
     EXPECT_EQ(s.bitmap, bitmap);
     EXPECT_EQ(copy_pixels(s), before);
+}
+
+// Sizes with a negative side, or too large for the platform: once these kept
+// their size without pixels, and a negative height wrote past the bitmap.
+constexpr std::pair<int, int> kRefusedSizes[] = {
+    {1 << 20, 1 << 20}, {INT_MAX, 5}, {5, INT_MIN}, {-4, 4}, {4, -4}, {-4, -4}};
+
+TEST(Surface, SizeThatCannotBeMadeLeavesTheNewSurfaceWithoutOne) {
+    for (auto [w, h] : kRefusedSizes) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Surface s(w, h);
+        EXPECT_EQ(s.width, 0);
+        EXPECT_EQ(s.height, 0);
+        EXPECT_EQ(s.bitmap, nullptr);
+        EXPECT_EQ(s.pixels, nullptr);
+        EXPECT_NE(s.memory_dc, nullptr);
+    }
+}
+
+TEST(Surface, ResizeToASizeThatCannotBeMadeChangesNothing) {
+    for (auto [w, h] : kRefusedSizes) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Surface s(4, 4);
+        number_pixels(s);
+        auto before = copy_pixels(s);
+        HBITMAP bitmap = s.bitmap;
+        s.resize(w, h);
+        EXPECT_EQ(s.width, 4);
+        EXPECT_EQ(s.height, 4);
+        EXPECT_EQ(s.bitmap, bitmap);
+        EXPECT_EQ(copy_pixels(s), before);
+    }
 }
 
 TEST(Surface, ResetRestoresDefaultsButKeepsSizePixelsHatchAndDashCount) {

@@ -1,0 +1,297 @@
+// Fuzzes sequences of GDI calls with arbitrary arguments on small memory DCs:
+// pens, brushes and fonts of any style made, selected and deleted (selected
+// or not), ellipses with extreme boxes, BitBlt between the DCs with any
+// rectangle and raster operation, any world transform and graphics mode,
+// pixels read and set. Handles come from a pool that keeps deleted ones, so
+// stale handles are used too. The input is a run of records, each an
+// operation byte and its fields (see fuzz/make_seeds.py).
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/support/byte_reader.h"
+#include "fuzz/support/gdi_objects_count.h"
+
+namespace {
+
+using kelvo::fuzz::ByteReader;
+using kelvo::fuzz::require;
+
+constexpr std::size_t kDcs = 3;
+constexpr std::size_t kObjects = 8;
+// Bitmaps stay small so that the drawing calls stay fast whatever the figure.
+constexpr int kMaxSide = 48;
+
+struct State {
+    std::array<HDC, kDcs> dcs{};
+    std::array<bool, kDcs> dc_live{};
+    std::array<HGDIOBJ, kObjects> objects{};  // pens, brushes, fonts, bitmaps; deleted ones kept as stale handles
+    std::array<bool, kObjects> object_live{};
+    unsigned next_object = 0;
+    std::vector<HGDIOBJ> selected_when_dropped;  // deleted at the end, once no DC holds them
+};
+
+// Makes a call that the stand-in documents as setting the last error when it
+// fails; `failed` tells a failure from its result. Returns the result.
+template <class Call, class Failed>
+auto call_checked(Call call, Failed failed) {
+    SetLastError(ERROR_SUCCESS);
+    const auto result = call();
+    if (failed(result)) require(GetLastError() != ERROR_SUCCESS, "a failing call sets the last error");
+    return result;
+}
+
+constexpr auto kNullFails = [](const void* result) { return result == nullptr; };
+constexpr auto kFalseFails = [](BOOL result) { return result == FALSE; };
+constexpr auto kZeroFails = [](int result) { return result == 0; };
+
+HDC pick_dc(const State& state, std::uint8_t choice) {
+    if (choice == 0xFF) return nullptr;
+    if (choice == 0xFE) return reinterpret_cast<HDC>(std::uintptr_t{0xDEAD0000});
+    return state.dcs[choice % kDcs];
+}
+
+HGDIOBJ pick_object(const State& state, std::uint8_t choice) {
+    if (choice >= 0xE0) return GetStockObject(choice - 0xE0);  // stock objects and unknown indexes (NULL)
+    if (choice >= 0xD0) return state.dcs[choice % kDcs];     // a DC where an object is expected
+    return state.objects[choice % kObjects];
+}
+
+void keep(State& state, HGDIOBJ object) {
+    if (!object) return;
+    const std::size_t slot = state.next_object++ % kObjects;
+    // The object it replaces is deleted; if it is selected somewhere, it stays alive until deselected.
+    if (state.object_live[slot] && !DeleteObject(state.objects[slot])) {
+        state.selected_when_dropped.push_back(state.objects[slot]);
+    }
+    state.objects[slot] = object;
+    state.object_live[slot] = true;
+}
+
+void make_dc(State& state, ByteReader& in) {
+    const std::size_t slot = in.take<std::uint8_t>() % kDcs;
+    HDC from = pick_dc(state, in.take<std::uint8_t>());
+    if (state.dc_live[slot]) DeleteDC(state.dcs[slot]);
+    state.dc_live[slot] = false;
+    HDC dc = call_checked([&] { return CreateCompatibleDC(from); }, kNullFails);
+    if (!dc) return;
+    state.dcs[slot] = dc;
+    state.dc_live[slot] = true;
+}
+
+void make_bitmap(State& state, ByteReader& in) {
+    const int width = in.take<std::uint8_t>() % (kMaxSide + 1);
+    const int height = in.take<std::uint8_t>() % (kMaxSide + 1);
+    const std::uint8_t kind = in.take<std::uint8_t>();
+    if (kind & 1) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, (kind & 2) ? height : -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        keep(state, CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    } else {
+        keep(state, CreateBitmap(width, height, 1, (kind & 2) ? 32 : 1, nullptr));
+    }
+}
+
+void make_pen(State& state, ByteReader& in) {
+    const int style = in.take<std::int32_t>();
+    const int width = in.take<std::int32_t>();
+    const COLORREF color = in.take<COLORREF>();
+    keep(state, call_checked([&] { return CreatePen(style, width, color); }, kNullFails));
+}
+
+void make_brush(State& state, ByteReader& in) {
+    const std::uint8_t how = in.take<std::uint8_t>();
+    const COLORREF color = in.take<COLORREF>();
+    const std::uint32_t value = in.take<std::uint32_t>();
+    switch (how % 4) {
+        case 0: keep(state, CreateSolidBrush(color)); break;
+        case 1:
+            keep(state, call_checked([&] { return CreateHatchBrush(static_cast<int>(value), color); }, kNullFails));
+            break;
+        case 2: {
+            const auto bitmap = static_cast<HBITMAP>(pick_object(state, value & 0xFF));
+            keep(state, call_checked([&] { return CreatePatternBrush(bitmap); }, kNullFails));
+            break;
+        }
+        default: {
+            // Any style; a pattern style gets a pool object, or a made-up value, as its handle.
+            const ULONG_PTR hatch = (how & 4) ? reinterpret_cast<ULONG_PTR>(pick_object(state, value & 0xFF)) : value;
+            const UINT style = in.take<std::uint8_t>();
+            // NOTE: BS_DIBPATTERNPT reads a packed DIB at any address it is given, as the platform does.
+            if (style == BS_DIBPATTERNPT) break;
+            const LOGBRUSH description{style, color, hatch};
+            keep(state, call_checked([&] { return CreateBrushIndirect(&description); }, kNullFails));
+        }
+    }
+}
+
+void make_font(State& state, ByteReader& in) {
+    LOGFONTA description;
+    std::memset(&description, 'x', sizeof description);  // a face name without its terminator, too
+    in.take_bytes(&description, sizeof description);
+    keep(state, CreateFontIndirectA(&description));
+}
+
+constexpr UINT kSelectable[] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP};
+
+void select_object(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    HGDIOBJ object = pick_object(state, in.take<std::uint8_t>());
+    std::array<HGDIOBJ, 4> before{};
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = GetCurrentObject(dc, kSelectable[i]);
+    HGDIOBJ old = call_checked([&] { return SelectObject(dc, object); },
+                               [](HGDIOBJ result) { return result == nullptr || result == HGDI_ERROR; });
+    if (!old || old == HGDI_ERROR) {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            require(GetCurrentObject(dc, kSelectable[i]) == before[i], "a refused selection changes nothing");
+        }
+    }
+    // Selecting back what was there keeps the books balanced half of the time.
+    if (old && old != HGDI_ERROR && (in.take<std::uint8_t>() & 1)) SelectObject(dc, old);
+}
+
+void delete_object(State& state, ByteReader& in) {
+    const std::uint8_t choice = in.take<std::uint8_t>();
+    if (choice >= 0xF0) {
+        DeleteObject(pick_object(state, choice));  // stock objects, DCs, stale handles
+        return;
+    }
+    const std::size_t slot = choice % kObjects;
+    if (!state.object_live[slot]) {
+        DeleteObject(state.objects[slot]);  // stale
+        return;
+    }
+    // NOTE: deleting a selected object fails on the platform and leaves it usable.
+    if (call_checked([&] { return DeleteObject(state.objects[slot]); }, kFalseFails)) {
+        state.object_live[slot] = false;
+    } else {
+        require(GetObjectType(state.objects[slot]) != 0, "an object that could not be deleted is still there");
+    }
+}
+
+void ellipse(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    const int left = in.take<std::int32_t>();
+    const int top = in.take<std::int32_t>();
+    const int right = in.take<std::int32_t>();
+    const int bottom = in.take<std::int32_t>();
+    call_checked([&] { return Ellipse(dc, left, top, right, bottom); }, kFalseFails);
+}
+
+void bit_blt(State& state, ByteReader& in) {
+    HDC to = pick_dc(state, in.take<std::uint8_t>());
+    HDC from = pick_dc(state, in.take<std::uint8_t>());
+    const int x = in.take<std::int32_t>();
+    const int y = in.take<std::int32_t>();
+    const int width = in.take<std::int32_t>();
+    const int height = in.take<std::int32_t>();
+    const int source_x = in.take<std::int32_t>();
+    const int source_y = in.take<std::int32_t>();
+    static constexpr DWORD kRops[] = {SRCCOPY, BLACKNESS, WHITENESS};
+    const std::uint32_t rop = in.take<std::uint32_t>();
+    const DWORD operation = rop < 0xF0000000u ? kRops[rop % 3] : rop;
+    call_checked([&] { return BitBlt(to, x, y, width, height, from, source_x, source_y, operation); }, kFalseFails);
+}
+
+void set_transform(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    const int mode = in.take<std::int32_t>();
+    const int mode_before = GetGraphicsMode(dc);
+    if (!call_checked([&] { return SetGraphicsMode(dc, mode); }, kZeroFails)) {
+        require(GetGraphicsMode(dc) == mode_before, "a refused graphics mode changes nothing");
+    }
+    XFORM transform = in.take<XFORM>();
+    const std::uint8_t keep_axes = in.take<std::uint8_t>();
+    // Rotations and shears are refused; zero them most of the time to reach the drawing.
+    if (keep_axes & 1) transform.eM12 = transform.eM21 = 0.0f;
+    XFORM before{};
+    const bool had = GetWorldTransform(dc, &before);
+    const BOOL set = call_checked([&] { return SetWorldTransform(dc, &transform); }, kFalseFails);
+    XFORM read{};
+    if (had) {
+        require(GetWorldTransform(dc, &read), "a live DC has a transform");
+        require(std::memcmp(&read, set ? &transform : &before, sizeof read) == 0,
+                "the transform is the one set, or the one before when the call fails");
+    }
+    if (GetWorldTransform(dc, &read)) {
+        const bool identity = read.eM11 == 1.0f && read.eM12 == 0.0f && read.eM21 == 0.0f && read.eM22 == 1.0f &&
+                              read.eDx == 0.0f && read.eDy == 0.0f;
+        require(GetGraphicsMode(dc) == GM_ADVANCED || identity, "outside GM_ADVANCED the transform is the identity");
+    }
+}
+
+void set_state(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    const std::uint8_t what = in.take<std::uint8_t>();
+    const std::int32_t a = in.take<std::int32_t>();
+    const std::int32_t b = in.take<std::int32_t>();
+    POINT point{};
+    switch (what % 8) {
+        case 0: SetBkMode(dc, a); break;
+        case 1: SetBkColor(dc, static_cast<COLORREF>(a)); break;
+        case 2: SetTextColor(dc, static_cast<COLORREF>(a)); break;
+        case 3: MoveToEx(dc, a, b, (what & 8) ? &point : nullptr); break;
+        case 4: SetPixel(dc, a, b, static_cast<COLORREF>(a ^ b)); break;
+        case 5: GetPixel(dc, a, b); break;
+        case 6: SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), a & 1); RealizePalette(dc); break;
+        default: SelectClipRgn(dc, nullptr); GetCurrentObject(dc, static_cast<UINT>(a)); break;
+    }
+}
+
+void describe_object(State& state, ByteReader& in) {
+    HGDIOBJ object = pick_object(state, in.take<std::uint8_t>());
+    alignas(LOGFONTA) std::uint8_t buffer[sizeof(LOGFONTA) + sizeof(BITMAP)];
+    const int size = in.take<std::int8_t>();
+    GetObjectType(object);
+    // A size the buffer really has, or a negative one.
+    GetObjectA(object, size < 0 ? size : size % static_cast<int>(sizeof buffer + 1), (size & 1) ? buffer : nullptr);
+}
+
+void close_state(State& state) {
+    for (std::size_t i = 0; i < kDcs; ++i) {
+        if (state.dc_live[i]) require(DeleteDC(state.dcs[i]), "a live DC can be deleted");
+    }
+    for (std::size_t i = 0; i < kObjects; ++i) {
+        // NOTE: once no DC holds it, every live object can be deleted.
+        if (state.object_live[i]) require(DeleteObject(state.objects[i]), "an unselected object can be deleted");
+    }
+    for (HGDIOBJ object : state.selected_when_dropped) {
+        require(DeleteObject(object), "an unselected object can be deleted");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ByteReader in(data, size);
+    const std::size_t objects_before = kelvo::fuzz::live_gdi_objects();
+    State state;
+    for (std::size_t i = 0; i < kDcs; ++i) {
+        state.dcs[i] = CreateCompatibleDC(nullptr);
+        state.dc_live[i] = state.dcs[i] != nullptr;
+    }
+    while (!in.empty()) {
+        switch (in.take<std::uint8_t>() % 12) {
+            case 0: make_dc(state, in); break;
+            case 1: make_bitmap(state, in); break;
+            case 2: make_pen(state, in); break;
+            case 3: make_brush(state, in); break;
+            case 4: make_font(state, in); break;
+            case 5: select_object(state, in); break;
+            case 6: delete_object(state, in); break;
+            case 7: ellipse(state, in); break;
+            case 8: bit_blt(state, in); break;
+            case 9: set_transform(state, in); break;
+            case 10: set_state(state, in); break;
+            default: describe_object(state, in); break;
+        }
+    }
+    close_state(state);
+    require(kelvo::fuzz::live_gdi_objects() == objects_before, "every GDI object made is freed again");
+    return 0;
+}

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Writes the fuzzers' seed corpora (fuzz/<target>/corpus/), field by field
+as each fuzzer reads its input: little-endian records, an operation byte
+first. Run it after changing a fuzzer's input layout; the files are committed."""
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def write(target, seeds):
+    folder = HERE / target / "corpus"
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.iterdir():
+        old.unlink()
+    for name, data in seeds.items():
+        (folder / name).write_bytes(data)
+
+
+def info_header(width, height, bits=32, size=40, colors_used=0, compression=0):
+    return struct.pack("<IiiHHIIiiII", size, width, height, 1, bits, compression, 0, 0, 0, colors_used, 0)
+
+
+# terminal_keys: a terminal byte stream that is also read as 8-byte key messages.
+WM_KEYDOWN, WM_KEYUP = 0, 1  # indexes into the fuzzer's message table
+
+
+def key_message(message, vk, flags=0, reported=-1):
+    return struct.pack("<BHBi", message, vk, flags, reported)
+
+
+write("terminal_keys", {
+    "letters": b"kelvo",
+    "backspace": b"\x7f",
+    "escape_alone": b"\x1b",
+    "arrows": b"\x1b[A\x1b[B\x1bOC\x1bOD",
+    "ctrl_right": b"\x1b[1;5C",
+    "f5_and_delete": b"\x1b[15~\x1b[3~",
+    "ss3_modified_f1": b"\x1bO5P",
+    "linux_f1": b"\x1b[[A",
+    "mouse_report": b"\x1b[M !!x",
+    "focus_report": b"\x1b[I\x1b[O",
+    "shift_a_then_f2": key_message(WM_KEYDOWN, 0x10) + key_message(WM_KEYDOWN, 0x41) +
+                       key_message(WM_KEYUP, 0x10) + key_message(WM_KEYDOWN, 0x71, 1),
+    "reported_euro": key_message(WM_KEYDOWN, 0x45, 0, 0x20AC),
+})
+
+# gdi_dib: operations 0 CreateDIBSection, 1 CreateBitmap, 2 GetDIBits,
+# 3 BS_DIBPATTERN, 4 BS_DIBPATTERNPT, 5 CreatePatternBrush, 6 and 7 draw with a brush.
+
+
+def dib_section(width, height, bits=32, usage=0):
+    return struct.pack("<BBB", 0, usage, 1) + info_header(width, height, bits) + bytes(4)
+
+
+def create_bitmap(width, height, bits, pixels):
+    return struct.pack("<BiiBBB", 1, width, height, 1, bits, 1) + pixels
+
+
+def get_dib_bits(pool, start, lines, header, with_bits=1):
+    return struct.pack("<BBIIBB", 2, pool, start, lines, 0, with_bits) + header
+
+
+def packed_dib(width, height, colors_used=0, size=40):
+    header = info_header(width, height, 32, size, colors_used) + bytes(size - 40)
+    return header + bytes(4 * colors_used) + bytes(range(4 * width * abs(height)))
+
+
+def pattern_brush(op, block):
+    return struct.pack("<BBH", op, 0, len(block)) + block
+
+
+def draw_with(brush, box):
+    return struct.pack("<BBbbbb", 6, brush, *box)
+
+
+write("gdi_dib", {
+    "dib_section_then_read": dib_section(4, -4) + get_dib_bits(0, 0, 4, info_header(4, 4)),
+    "read_as_monochrome": dib_section(8, 2) + get_dib_bits(0, 0, 2, info_header(8, 2, 1)),
+    "ask_the_header": dib_section(3, 3) + get_dib_bits(0, 0, 3, info_header(0, 0, 0), 0),
+    "bitmap_1bit_pattern": create_bitmap(8, 8, 1, bytes(range(16))) + struct.pack("<BB", 5, 0) + draw_with(0, (0, 0, 20, 20)),
+    "bitmap_32bit": create_bitmap(3, 2, 32, bytes(range(24))),
+    "global_packed_dib": pattern_brush(3, packed_dib(2, 2)) + draw_with(0, (-5, -5, 30, 12)),
+    "pointer_packed_dib_v5": pattern_brush(4, packed_dib(3, -2, 2, 124)) + draw_with(0, (1, 1, 9, 9)),
+    "huge_header": dib_section(1 << 15, 1 << 14) + create_bitmap(0x7FFFFFFF, 2, 32, b""),
+})
+
+# gdi_drawing: operations 0 DC, 1 bitmap, 2 pen, 3 brush, 4 font, 5 select,
+# 6 delete, 7 Ellipse, 8 BitBlt, 9 transform, 10 DC state, 11 GetObject.
+
+
+def op(code, fmt="", *fields):
+    return struct.pack("<B" + fmt, code, *fields)
+
+
+surfaces = op(1, "BBB", 32, 32, 1) + op(1, "BBB", 16, 16, 3) + op(5, "BBB", 0, 0, 0) + op(5, "BBB", 1, 1, 0)
+write("gdi_drawing", {
+    "pens_brushes_ellipse": surfaces + op(2, "iiI", 0, 3, 0xFF00FF) + op(3, "BII", 1, 0x00FF00, 4) +
+                            op(5, "BBB", 0, 2, 0) + op(5, "BBB", 0, 3, 0) + op(7, "iiii", 2, 3, 28, 20),
+    "blit_between_dcs": surfaces + op(8, "BBiiiiiiI", 1, 0, -3, -3, 20, 20, 5, 5, 0) +
+                        op(8, "BBiiiiiiI", 0, 0, 4, 4, 8, 8, 0, 0, 0),
+    "scaled_ellipse": surfaces + op(9, "Bi", 0, 2) + struct.pack("<6fB", 2.0, 0.0, 0.0, -1.5, 3.0, 30.0, 1) +
+                      op(7, "iiii", -2147483648, -5, 2147483647, 40),
+    "pattern_and_stale": surfaces + op(3, "BII", 2, 0, 1) + op(5, "BBB", 0, 2, 1) + op(6, "B", 1) +
+                         op(7, "iiii", 0, 0, 31, 31) + op(11, "Bb", 1, 41),
+    "font_and_state": surfaces + op(4) + b"\x10\0\0\0" + bytes(24) + b"System" + op(10, "BBii", 0, 3, 5, 6) +
+                      op(10, "BBii", 0, 4, 3, 3) + op(10, "BBii", 0, 5, 3, 3),
+})
+
+# graphics_surface: operations 0 new surface, 1 copy, 2 resize, 3 select,
+# 4 and 9 draw, 5 set_fill_type, 6 apply_fill_style, 7 fill colour, 8 reset.
+write("graphics_surface", {
+    "circles": op(0, "Bbb", 0, 40, 30) + op(3, "B", 0) + op(4, "Biii", 0, 20, 15, 10) + op(4, "Biii", 1, 5, 5, 30),
+    "hatched_fill": op(0, "Bbb", 0, 32, 32) + op(3, "B", 0) + op(7, "I", 0x0000FF) + op(5, "BbB", 2, 3, 0xFF) +
+                    op(4, "Biii", 1, 16, 16, 12),
+    "pattern_surfaces": op(0, "Bbb", 0, 32, 32) + op(0, "Bbb", 1, 8, 4) + op(4, "Biii", 1, 0, 0, 3) +
+                        op(3, "B", 0) + op(5, "BbB", 3, 0, 1) + op(4, "Biii", 1, 16, 16, 12) +
+                        op(5, "BbB", 5, 0, 1) + op(4, "Biii", 1, 10, 10, 8) + op(8),
+    "resize_and_copy": op(0, "Bbb", 0, 10, 10) + op(2, "Bbb", 0, 20, 5) + op(1, "BBB", 1, 0, 0) +
+                       op(0, "Bbb", 1, 3, 3) + op(1, "BBB", 1, 0, 1) + op(2, "Bbb", 1, -128, 4),
+    "fill_record": op(0, "Bbb", 0, 16, 16) + op(0, "Bbb", 1, 4, 4) + op(3, "B", 0) + op(6, "BbB", 3, 0, 1) +
+                   op(4, "Biii", 0, 8, 8, 6),
+})
