@@ -12,15 +12,19 @@
 
 class Surface {
 public:
-    // A surface of width x height black pixels; with a zero size it has no bitmap until a resize.
+    // A surface of width x height black pixels. The size is recorded as given,
+    // but with a zero side, or a size the platform refuses (negative, too
+    // large), the surface has no bitmap and no pixels until a resize.
     Surface(int width, int height);
     // A surface with the size and pixels of `other` and default drawing state.
     Surface(const Surface& other);
 
     // Puts the drawing state and the DC settings back to the defaults.
     virtual void reset();
+    // While the surface is the draw target, the screen becomes the target again.
     virtual ~Surface();
-    // Gives the surface a new size, keeping the pixels both sizes share; a zero size changes nothing.
+    // Gives the surface a new size, keeping the pixels both sizes share; a
+    // zero or negative size, or one the platform refuses, changes nothing.
     virtual void resize(int width, int height);
 
     // Copies size and pixels only: the target keeps its own drawing state.
@@ -40,14 +44,14 @@ public:
     COLORREF fill_color = 0;
     COLORREF text_color = 0;
     COLORREF background_color = 0;
-    // pixels[y * width + x] is pixel (x, y); null while the surface has no size.
+    // pixels[y * width + x] is pixel (x, y); null while the surface has no bitmap.
     std::uint32_t* pixels = nullptr;
     LineStyle line_style;
     FillStyle fill_style;
 };
 
 // Creates a 32-bit top-down DIB section of width x height and stores its pixel
-// pointer in `pixels`. Null (and `pixels` null) when the platform refuses.
+// pointer in `pixels`. Null (and `pixels` null) for a side of zero or less, or when the platform refuses.
 HBITMAP create_surface_bitmap(int width, int height, std::uint32_t** pixels);
 
 // The fixed run of DC settings that a reset applies: advanced graphics mode,
