@@ -124,6 +124,8 @@ HWND open_graphics_mode(int width, int height, int flags) {
     context.current_surface->reset();
     {
         ContextLock guard;
+        // A new window shows what is drawn at once, whatever batch a program began without one.
+        context.batch_drawing = false;
         // Counted from the bitmap itself: a refused resize leaves a smaller (or no) bitmap.
         std::size_t count = bitmap_pixel_count(surface);
         if (count) std::memset(surface_pixels(nullptr), 0, count * sizeof(std::uint32_t));
@@ -166,6 +168,8 @@ void close_graphics_mode() {
         surface.hwnd = nullptr;
         surface.closing = false;
     }
+    // Wakes a mouse read waiting on another thread: nothing comes for it now.
+    SetEvent(surface.ready_event);
 
     if (console_hidden && context.console_window && !IsWindowVisible(context.console_window)) {
         SetWindowPos(context.console_window, nullptr, window_rect.left, window_rect.top, -1, -1, SWP_NOSIZE);

@@ -195,6 +195,21 @@ std::vector<MisuseCase> misuse_cases() {
              expect_harmless_without_window();
              graph_close();
          }},
+        {"batch_begun_without_a_window_ends_at_graph_open", true,
+         [] {
+             for (int round = 0; round < 2; ++round) {
+                 start_batch();
+                 HWND window = graph_open(kSize, kSize, 0);
+                 expect(window != nullptr, "graph_open(64, 64, 0) opens a window");
+                 fill_circle(16, 16, 4);
+                 Surface shown(kSize, kSize);
+                 HDC dc = GetDC(window);
+                 BitBlt(shown.memory_dc, 0, 0, kSize, kSize, dc, 0, 0, SRCCOPY);
+                 ReleaseDC(window, dc);
+                 expect(pixel(shown.pixels, kSize, 16, 16) == kWhite, "the fill shows on the window at once");
+                 graph_close();
+             }
+         }},
         {"close_before_any_open_and_twice", true,
          [] {
              graph_close();
@@ -381,6 +396,17 @@ std::vector<MisuseCase> misuse_cases() {
              draw();
              other.join();
              graph_close();
+         }},
+        {"mouse_read_waiting_while_another_thread_closes", true,
+         [] {
+             for (int round = 0; round < 20; ++round) {
+                 open_window();
+                 std::thread reader([] { (void)read_mouse_event(); });
+                 // Now and then the read is surely waiting by the time the window goes.
+                 if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                 graph_close();
+                 reader.join();
+             }
          }},
         {"drawing_while_another_thread_opens_and_closes", true,
          [] {
