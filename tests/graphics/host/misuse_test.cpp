@@ -25,6 +25,7 @@
 
 #include "graphics/graphics.h"
 #include "tests/platform/console/terminal_child.h"
+#include "tests/platform/display/xvfb_server.h"
 
 namespace {
 
@@ -36,13 +37,19 @@ struct MisuseCase {
     // Started on a terminal of its own (a console); else with none.
     bool on_terminal;
     std::function<void()> run;
+    // On an Xvfb of its own (and xterm there for a console it allocates) instead of the headless display.
+    bool on_x_display = false;
 };
+
+// Where a case reports: the standard output it was started with. NOTE: a
+// console that graph_open allocates takes stdout over, and giving it back closes it.
+FILE* report_stream = stdout;
 
 // Ends the case's process with "fail: <what>" unless `condition` holds.
 void expect(bool condition, const std::string& what) {
     if (condition) return;
-    std::printf("fail: %s\n", what.c_str());
-    std::fflush(stdout);
+    std::fprintf(report_stream, "fail: %s\n", what.c_str());
+    std::fflush(report_stream);
     std::exit(1);
 }
 
@@ -173,11 +180,19 @@ std::vector<MisuseCase> misuse_cases() {
                  expect(after.sa_handler == before.sa_handler, "Ctrl+C is handled as before");
              }
          }},
-        {"refused_open_without_console_allocates_none", false,
+        {"refused_open_gives_back_the_console_it_allocated", false,
          [] {
-             expect(graph_open(INT_MAX, INT_MAX, GRAPH_CONSOLE_VISIBLE) == nullptr, "graph_open returns null");
-             expect(GetConsoleWindow() == nullptr, "no console is left allocated");
-         }},
+             for (auto size : {std::pair{INT_MAX, INT_MAX}, std::pair{100000, 100000}, std::pair{0, 0}}) {
+                 expect(graph_open(size.first, size.second, GRAPH_CONSOLE_VISIBLE) == nullptr, "graph_open returns null");
+                 expect(GetConsoleWindow() == nullptr, "no console is left allocated");
+             }
+             // The console that a window does get is really made here.
+             expect(graph_open(kSize, kSize, GRAPH_CONSOLE_VISIBLE) != nullptr, "graph_open(64, 64) opens a window");
+             expect(GetConsoleWindow() != nullptr, "with a console allocated for it");
+             graph_close();
+             expect(GetConsoleWindow() == nullptr, "which graph_close gives back");
+         },
+         true},
         {"refused_open_after_a_window_closes_it", true,
          [] {
              open_window();
@@ -456,8 +471,17 @@ TEST_P(Misuse, TheProgramSurvivesAndEndsNormally) {
     const MisuseCase* misuse = find_case(GetParam());
     ASSERT_NE(misuse, nullptr);
     const std::vector<std::string> arguments = {own_path(), "--case", misuse->name};
-    // NOTE: no X display: a console allocated by a case could not reach a real one.
-    const std::vector<std::string> environment = {"KELVO_DISPLAY=headless", "WINDOWID=", "DISPLAY="};
+    // NOTE: no X display but our own: a console allocated by a case must not reach a real one.
+    std::vector<std::string> environment = {"KELVO_DISPLAY=headless", "WINDOWID=", "DISPLAY="};
+    kelvo::test::XvfbServer server;
+    if (misuse->on_x_display) {
+        if (!kelvo::test::program_available("Xvfb") || !kelvo::test::program_available("xterm")) {
+            GTEST_SKIP() << "Xvfb or xterm is not installed";
+        }
+        std::string error;
+        ASSERT_TRUE(server.start(1280, 1024, &error)) << error;
+        environment = {"KELVO_DISPLAY=", "WINDOWID=", "DISPLAY=" + server.display_name()};
+    }
     kelvo::test::TerminalChild child = misuse->on_terminal
                                            ? kelvo::test::TerminalChild::on_new_terminal(arguments, environment)
                                            : kelvo::test::TerminalChild::without_terminal(arguments, environment);
@@ -482,14 +506,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Misuse, testing::ValuesIn(case_names()),
 // With "--case <name>" the program runs that one case and prints "ok" after it.
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--case") == 0) {
+        report_stream = fdopen(dup(STDOUT_FILENO), "w");
+        if (!report_stream) return 2;
         const MisuseCase* misuse = find_case(argv[2]);
         if (!misuse) {
-            std::printf("unknown case %s\n", argv[2]);
+            std::fprintf(report_stream, "unknown case %s\n", argv[2]);
             return 2;
         }
         misuse->run();
-        std::printf("ok\n");
-        std::fflush(stdout);
+        std::fprintf(report_stream, "ok\n");
+        std::fflush(report_stream);
         return 0;
     }
     testing::InitGoogleTest(&argc, argv);
