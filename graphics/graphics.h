@@ -73,6 +73,7 @@ void finish_batch();
 bool mouse_event_pending();
 // The oldest queued event, waiting for one when none is queued while a window
 // is open; with no window and none queued, an empty event (all zero) at once.
+// A wait that graph_close (on another thread) ends gives the empty event too.
 MouseEvent read_mouse_event();
 void flush_mouse_events();
 
