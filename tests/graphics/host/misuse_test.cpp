@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "graphics/host/context_lock.h"
 #include "tests/platform/console/terminal_child.h"
 #include "tests/platform/display/xvfb_server.h"
 
@@ -130,7 +131,11 @@ void draw_extremes(std::uint32_t* pixels, int width) {
         draw_circle(v[0], v[1], v[2]);
         fill_circle(v[0], v[1], v[2]);
     }
-    std::fill_n(pixels, width * width, 0u);
+    {
+        // The window thread may be repainting from the window surface.
+        ContextLock guard;
+        std::fill_n(pixels, width * width, 0u);
+    }
     fill_circle(16, 16, 4);
     expect(pixel(pixels, width, 16, 16) == kWhite, "an ordinary fill after the extremes lands");
     expect(pixel(pixels, width, 30, 30) == 0, "and nowhere else");
@@ -216,6 +221,8 @@ std::vector<MisuseCase> misuse_cases() {
                  start_batch();
                  HWND window = graph_open(kSize, kSize, 0);
                  expect(window != nullptr, "graph_open(64, 64, 0) opens a window");
+                 // The first paint is over: no repaint comes between the fill and the read.
+                 UpdateWindow(window);
                  fill_circle(16, 16, 4);
                  Surface shown(kSize, kSize);
                  HDC dc = GetDC(window);
@@ -233,6 +240,13 @@ std::vector<MisuseCase> misuse_cases() {
              open_window();
              graph_close();
              graph_close();
+         }},
+        {"program_ends_with_a_window_open_after_reopening", true,
+         [] {
+             // The exit handler closes the window after the main thread's own end has begun.
+             open_window();
+             graph_close();
+             open_window();
          }},
         {"open_twice_in_a_row", true,
          [] {
