@@ -4,6 +4,20 @@
 // a window at the console's place, backed by an off-screen 32-bit surface that
 // every screen drawing also goes to and from which the window repaints. Key
 // presses in the window reach the console; mouse messages are queued.
+//
+// No call reports an error, and none crashes on a misuse. With no window
+// (before the first graph_open, after a graph_open that returned null, after
+// graph_close) the screen is still the target: drawing then reaches only the
+// window surface, which has no size before the first window and which the
+// next graph_open clears; the drawing state it sets, batch drawing included,
+// is reset there too.
+// A style call that can build no brush is ignored whole.
+//
+// Threads: graph_open, graph_close and the drawing calls on the screen may
+// come from several threads at once; each drawing call completes as a whole
+// before another begins. select_draw_target, and drawing while an off-screen
+// surface is the target, belong to one thread: the surface is that thread's.
+// The mouse queue has one reading thread.
 #ifndef KELVO_GRAPHICS_GRAPHICS_H
 #define KELVO_GRAPHICS_GRAPHICS_H
 
@@ -18,23 +32,37 @@
 #include "graphics/platform.h"
 
 // Graphics mode. graph_open returns the window (null when none could be made);
-// graph_close does nothing when no window is open.
+// graph_close does nothing when no window is open. graph_open first closes a
+// window that is open. A size of zero or less, or one whose surface the
+// platform cannot hold, gives null and no window; the console is left as it
+// was found (shown, Ctrl+C handled as before, no console allocated for
+// GRAPH_CONSOLE_VISIBLE). Flag bits other than the GRAPH_ ones are ignored.
 HWND graph_open(int width, int height, int flags);
 void graph_close();
 
 // Drawing on the current target (the screen after graph_open, or the surface
-// chosen with select_draw_target).
+// chosen with select_draw_target; a surface destroyed while it is the target
+// leaves the screen as the target). Any coordinates and radii are taken: what
+// falls outside the target is clipped away.
 void draw_circle(int x, int y, int radius);
 void fill_circle(int x, int y, int radius);
+// The target's fill style; the defaults (BS_SOLID, no pattern) until one is set.
 void read_fill_style(FillStyle& out);
-// style: BS_SOLID, BS_NULL, BS_HATCHED (with an HS_ hatch), BS_PATTERN or BS_DIBPATTERN (with a pattern surface).
+// style: BS_SOLID, BS_NULL, BS_HATCHED (with an HS_ hatch), BS_PATTERN or
+// BS_DIBPATTERN (with a pattern surface; null keeps the pattern the style
+// already has). A call that can build no brush (another style, a hatch
+// outside HS_HORIZONTAL..HS_DIAGCROSS, no pattern or one without pixels)
+// changes nothing.
 void set_fill_type(int style, int hatch, const Surface* pattern);
+// Makes `record` the fill style; a record that can build no brush changes nothing.
 void apply_fill_style(const FillStyle& record);
 void reset_defaults();
 
 // Batch drawing on the screen: between start_batch and a finishing call,
 // screen drawing goes to the window surface only. They do nothing while an
-// off-screen surface is the target.
+// off-screen surface is the target, and the flushes nothing while no window
+// is open. A region is in drawing coordinates, both corners included; any
+// region is taken, and what falls outside the window is clipped away.
 void start_batch();
 void flush_region(int left, int top, int right, int bottom);
 void flush_screen();
@@ -43,8 +71,9 @@ void finish_batch();
 
 // The mouse queue: up to 63 mouse messages of the graphics window.
 bool mouse_event_pending();
-// The oldest queued event, waiting for one when none is queued (only while a
-// window is open); a blank event (message 0) when the window goes meanwhile.
+// The oldest queued event, waiting for one when none is queued while a window
+// is open; with no window and none queued, an empty event (all zero) at once.
+// A wait that graph_close (on another thread) ends gives the empty event too.
 MouseEvent read_mouse_event();
 void flush_mouse_events();
 

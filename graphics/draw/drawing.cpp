@@ -1,13 +1,22 @@
 // The public drawing functions: each reads the current table and forwards its
 // arguments to the operation of the same purpose. graph_open and graph_close
 // always act on the screen.
+//
+// Each drawing call holds the context lock from reading the table to the end
+// of the operation: the table and the target are read under the lock that
+// select_draw_target writes them under, and a screen operation that calls
+// others (draw_circle swaps the brush and puts it back) is never interleaved
+// with another thread's. The lock is re-entrant and every screen operation
+// takes it anyway; held while drawing off-screen, it only holds up a repaint.
 #include "graphics/graphics.h"
+#include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
 
 namespace {
 
 // The screen table when it is current. The batch and flush operations exist
 // only there: while an off-screen surface is the target they do nothing.
+// The context lock is held.
 ScreenDrawOps* current_screen_ops() {
     GraphicsContext& context = graphics_context;
     return context.current_ops == &context.screen_ops ? &context.screen_ops : nullptr;
@@ -19,36 +28,57 @@ HWND graph_open(int width, int height, int flags) { return graphics_context.scre
 
 void graph_close() { graphics_context.screen_ops.graph_close(); }
 
-void read_fill_style(FillStyle& out) { graphics_context.current_ops->read_fill_style(out); }
+void read_fill_style(FillStyle& out) {
+    ContextLock guard;
+    graphics_context.current_ops->read_fill_style(out);
+}
 
 void set_fill_type(int style, int hatch, const Surface* pattern) {
+    ContextLock guard;
     graphics_context.current_ops->set_fill_type(style, hatch, pattern);
 }
 
-void apply_fill_style(const FillStyle& record) { graphics_context.current_ops->apply_fill_style(record); }
+void apply_fill_style(const FillStyle& record) {
+    ContextLock guard;
+    graphics_context.current_ops->apply_fill_style(record);
+}
 
-void reset_defaults() { graphics_context.current_ops->reset_defaults(); }
+void reset_defaults() {
+    ContextLock guard;
+    graphics_context.current_ops->reset_defaults();
+}
 
-void draw_circle(int x, int y, int radius) { graphics_context.current_ops->draw_circle(x, y, radius); }
+void draw_circle(int x, int y, int radius) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_circle(x, y, radius);
+}
 
-void fill_circle(int x, int y, int radius) { graphics_context.current_ops->fill_circle(x, y, radius); }
+void fill_circle(int x, int y, int radius) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_circle(x, y, radius);
+}
 
 void start_batch() {
+    ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->start_batch();
 }
 
 void flush_region(int left, int top, int right, int bottom) {
+    ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->flush_region(left, top, right, bottom);
 }
 
 void flush_screen() {
+    ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->flush_screen();
 }
 
 void finish_batch_region(int left, int top, int right, int bottom) {
+    ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->finish_batch_region(left, top, right, bottom);
 }
 
 void finish_batch() {
+    ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->finish_batch();
 }

@@ -76,7 +76,19 @@ HGLOBAL make_packed_dib(const Surface& surface) {
     return block;
 }
 
+bool can_build_brush(UINT style, UINT hatch, const Surface* pattern) {
+    switch (style) {
+    case BS_SOLID:
+    case BS_NULL: return true;
+    case BS_HATCHED: return hatch <= HS_DIAGCROSS;
+    case BS_PATTERN:
+    case BS_DIBPATTERN: return pattern && pattern->pixels;
+    default: return false;
+    }
+}
+
 FillBrush::FillBrush(const FillStyle& style, COLORREF fill_color) {
+    if (!can_build_brush(style.style, style.hatch, style.pattern.get())) return;
     switch (style.style) {
     case BS_SOLID:
         brush_.lbStyle = BS_SOLID;
@@ -94,7 +106,6 @@ FillBrush::FillBrush(const FillStyle& style, COLORREF fill_color) {
         ready_ = true;
         break;
     case BS_PATTERN:
-        if (!style.pattern || !style.pattern->pixels) break;
         pattern_bits_ = make_monochrome_bits(*style.pattern);
         if (!pattern_bits_) break;
         pattern_bitmap_ = CreateBitmap(style.pattern->width, style.pattern->height, 1, 1, pattern_bits_.get());
@@ -103,7 +114,6 @@ FillBrush::FillBrush(const FillStyle& style, COLORREF fill_color) {
         ready_ = pattern_bitmap_ != nullptr;
         break;
     case BS_DIBPATTERN:
-        if (!style.pattern) break;
         packed_dib_ = make_packed_dib(*style.pattern);
         brush_.lbStyle = BS_DIBPATTERN;
         brush_.lbColor = DIB_RGB_COLORS;
@@ -111,9 +121,7 @@ FillBrush::FillBrush(const FillStyle& style, COLORREF fill_color) {
         brush_.lbHatch = reinterpret_cast<ULONG_PTR>(packed_dib_);
         ready_ = packed_dib_ != nullptr;
         break;
-    default:
-        // Other styles are kept in the fill style but build no brush.
-        break;
+    default: break;
     }
 }
 

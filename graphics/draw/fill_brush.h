@@ -31,6 +31,11 @@ private:
     HGLOBAL packed_dib_ = nullptr;
 };
 
+// Whether a fill style of `style` (with `hatch` for BS_HATCHED, and `pattern`
+// for the pattern styles) can build a brush: a known style, a hatch from
+// HS_HORIZONTAL to HS_DIAGCROSS, a pattern surface with pixels.
+bool can_build_brush(UINT style, UINT hatch, const Surface* pattern);
+
 // The bits of a monochrome bitmap made from the surface: 1 where a pixel is
 // black, rows of 16-bit multiples, top row first. Null when they cannot be allocated.
 std::unique_ptr<BYTE[]> make_monochrome_bits(const Surface& surface);

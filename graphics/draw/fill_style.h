@@ -16,7 +16,8 @@ public:
     FillStyle& operator=(const FillStyle& other);
     virtual ~FillStyle();
 
-    // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN or BS_DIBPATTERN; other values are kept but build no brush.
+    // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN or BS_DIBPATTERN. A record
+    // holding another value builds no brush, and the drawing calls refuse it.
     UINT style = BS_SOLID;
     // The HS_ hatch kind, used with BS_HATCHED.
     UINT hatch = 0;

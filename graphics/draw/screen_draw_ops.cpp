@@ -13,14 +13,14 @@ ScreenDrawOps::~ScreenDrawOps() = default;
 
 void ScreenDrawOps::apply_fill_style(const FillStyle& record) {
     GraphicsContext& context = graphics_context;
-    Surface& surface = *context.current_surface;
-    if (&record != &surface.fill_style) surface.fill_style = record;
-    // The pattern bitmap or packed DIB is built before the lock is taken.
-    FillBrush brush(surface.fill_style, surface.fill_color);
-    if (!brush.ready()) return;
     ContextLock guard;
+    Surface& surface = *context.current_surface;
+    // A record that builds no brush, or a brush the platform refuses, changes nothing.
+    FillBrush brush(record, surface.fill_color);
+    if (!brush.ready()) return;
     HBRUSH handle = CreateBrushIndirect(&brush.description());
     if (!handle) return;
+    if (&record != &surface.fill_style) surface.fill_style = record;
     // NOTE: when both DCs held one shared brush, the first deletion is refused
     // (the brush is still selected into the window's DC) and the second one
     // removes it. The window's DC always gets the brush, batch drawing or not.

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "graphics/draw/color.h"
+#include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
+#include "graphics/host/graphics_mode.h"
 
 namespace {
 
@@ -94,6 +96,14 @@ void Surface::reset() {
 }
 
 Surface::~Surface() {
+    {
+        // A surface destroyed while it is the draw target leaves the screen as
+        // the target, not a table drawing into a DC that is gone.
+        ContextLock guard;
+        if (graphics_context.current_surface == this && this != graphics_context.window_surface_ptr) {
+            select_draw_target(nullptr);
+        }
+    }
     replace_object(memory_dc, GetStockObject(WHITE_PEN));
     replace_object(memory_dc, GetStockObject(BLACK_BRUSH));
     replace_object(memory_dc, GetStockObject(SYSTEM_FONT));
@@ -102,14 +112,16 @@ Surface::~Surface() {
 }
 
 void Surface::resize(int new_width, int new_height) {
-    if (new_width == 0 || new_height == 0) return;
+    // NOTE: a negative height would ask the platform for a bottom-up bitmap,
+    // whose rows run the other way from what `pixels` promises.
+    if (new_width <= 0 || new_height <= 0) return;
     std::uint32_t* new_pixels = nullptr;
     HBITMAP new_bitmap = create_surface_bitmap(new_width, new_height, &new_pixels);
     // A bitmap the platform refuses (an absurd size, no memory) leaves the surface as it was.
     if (!new_bitmap) return;
     pixels = new_pixels;
 
-    if (width != 0 && height != 0) {
+    if (bitmap) {
         // Copy what both sizes share into the new bitmap, under the current
         // transform; the rest shows the background colour.
         HDC scratch = CreateCompatibleDC(nullptr);

@@ -20,6 +20,7 @@ public:
 
     // Puts the drawing state and the DC settings back to the defaults.
     virtual void reset();
+    // While the surface is the draw target, the screen becomes the target again.
     virtual ~Surface();
     // Gives the surface a new size, keeping the pixels both sizes share; a size
     // with a side not positive, or that the platform refuses, changes nothing.
@@ -42,7 +43,7 @@ public:
     COLORREF fill_color = 0;
     COLORREF text_color = 0;
     COLORREF background_color = 0;
-    // pixels[y * width + x] is pixel (x, y); null while the surface has no size.
+    // pixels[y * width + x] is pixel (x, y); null while the surface has no bitmap.
     std::uint32_t* pixels = nullptr;
     LineStyle line_style;
     FillStyle fill_style;

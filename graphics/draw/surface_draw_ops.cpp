@@ -15,6 +15,11 @@ void SurfaceDrawOps::read_fill_style(FillStyle& out) { out = graphics_context.cu
 
 void SurfaceDrawOps::set_fill_type(int style, int hatch, const Surface* pattern) {
     FillStyle& fill = graphics_context.current_surface->fill_style;
+    // A null pattern keeps the pattern the style already has.
+    const Surface* source = pattern ? pattern : fill.pattern.get();
+    // A style that can build no brush changes nothing: the fill style read back
+    // stays the one whose brush is in place, and draw_circle can put it back.
+    if (!can_build_brush(static_cast<UINT>(style), static_cast<UINT>(hatch), source)) return;
     fill.style = static_cast<UINT>(style);
     if (style == BS_HATCHED) {
         fill.hatch = static_cast<UINT>(hatch);
@@ -29,11 +34,13 @@ void SurfaceDrawOps::set_fill_type(int style, int hatch, const Surface* pattern)
 void SurfaceDrawOps::apply_fill_style(const FillStyle& record) {
     GraphicsContext& context = graphics_context;
     Surface& surface = *context.current_surface;
-    if (&record != &surface.fill_style) surface.fill_style = record;
-    FillBrush brush(surface.fill_style, surface.fill_color);
+    // A record that builds no brush, or a brush the platform refuses, changes nothing.
+    FillBrush brush(record, surface.fill_color);
     if (!brush.ready()) return;
     HBRUSH handle = CreateBrushIndirect(&brush.description());
-    if (handle) DeleteObject(SelectObject(context.target_dc, handle));
+    if (!handle) return;
+    if (&record != &surface.fill_style) surface.fill_style = record;
+    DeleteObject(SelectObject(context.target_dc, handle));
 }
 
 void SurfaceDrawOps::reset_defaults() { graphics_context.current_surface->reset(); }

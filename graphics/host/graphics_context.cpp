@@ -55,4 +55,10 @@ GraphicsContext::GraphicsContext() {
     // The GDI calls of the starting thread are not batched.
     GdiSetBatchLimit(1);
     constructing_thread = GetCurrentThreadId();
+    // Until a window opens, the screen is the target: the window surface, of
+    // no size, and no window DC. Drawing then reaches nothing, and no public
+    // call ever finds a null table.
+    current_surface = &window_surface;
+    current_ops = &screen_ops;
+    target_dc = window_surface.memory_dc;
 }

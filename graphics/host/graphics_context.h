@@ -13,10 +13,11 @@ struct GraphicsContext {
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
 
-    // Guards window_dc, target_dc, current_surface and current_ops, and every
-    // use of the window's DC and of the window surface's memory DC and pixels
-    // while the window thread may paint. Re-entrant; never held while waiting
-    // for the window thread.
+    // Guards window_dc, target_dc, current_surface, current_ops and
+    // batch_drawing, every public drawing call as a whole (so that screen
+    // drawing from several threads is safe), and every use of the window's DC
+    // and of the window surface's memory DC and pixels while the window thread
+    // may paint. Re-entrant; never held while waiting for the window thread.
     CRITICAL_SECTION lock;
     // The graphics window's DC while the screen is the draw target, else null.
     HDC window_dc = nullptr;
@@ -28,7 +29,7 @@ struct GraphicsContext {
     Surface* current_surface = nullptr;
     SurfaceDrawOps surface_ops;
     ScreenDrawOps screen_ops;
-    // The table through which every public drawing call dispatches.
+    // The table through which every public drawing call dispatches; never null.
     DrawOps* current_ops = nullptr;
     // Used for pixel-exact copies between DCs.
     XFORM identity_transform = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};

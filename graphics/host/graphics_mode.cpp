@@ -47,17 +47,37 @@ std::size_t bitmap_pixel_count(const Surface& surface) {
     return static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
 }
 
+// Whether the surface's bitmap is one of width x height: the platform may refuse one of a size it cannot hold.
+bool has_bitmap_of_size(const Surface& surface, int width, int height) {
+    BITMAP info{};
+    if (!surface.bitmap || GetObjectA(surface.bitmap, sizeof info, &info) != sizeof info) return false;
+    return info.bmWidth == width && (info.bmHeight == height || info.bmHeight == -height);
+}
+
+// Gives the window surface the size it had before a graph_open that failed.
+void restore_surface_size(int width, int height) {
+    WindowSurface& surface = *graphics_context.window_surface_ptr;
+    ContextLock guard;
+    surface.width = width;
+    surface.height = height;
+}
+
 }  // namespace
 
 HWND open_graphics_mode(int width, int height, int flags) {
     GraphicsContext& context = graphics_context;
     WindowSurface& surface = *context.window_surface_ptr;
     if (surface.hwnd) close_graphics_mode();
+    // No window can have a size of nothing or less.
+    if (width <= 0 || height <= 0) return nullptr;
 
+    int old_width, old_height;
     {
         // The window thread sizes the client area from these. An earlier
         // window thread may still repaint from the surface, so under the lock.
         ContextLock guard;
+        old_width = surface.width;
+        old_height = surface.height;
         surface.width = width;
         surface.height = height;
     }
@@ -71,9 +91,6 @@ HWND open_graphics_mode(int width, int height, int flags) {
         surface.console_in = std::freopen("CONIN$", "r+t", stdin);
         context.console_window = GetConsoleWindow();
     }
-    // Ctrl+C no longer interrupts the process; nothing undoes this.
-    if (context.console_window) SetConsoleCtrlHandler(nullptr, TRUE);
-
     WindowThreadParams params{-1, -1, false, false};
     if (surface.console_existed && !console_visible) {
         RECT console{};
@@ -96,10 +113,12 @@ HWND open_graphics_mode(int width, int height, int flags) {
             WaitForSingleObject(thread, INFINITE);
             CloseHandle(thread);
         }
+        restore_surface_size(old_width, old_height);
         give_back_allocated_console();
         return nullptr;
     }
 
+    bool sized;
     {
         ContextLock guard;
         // Kept until graph_close has seen the thread end.
@@ -107,11 +126,24 @@ HWND open_graphics_mode(int width, int height, int flags) {
         surface.window_thread_id = thread_id;
         surface.window_dc = GetDC(surface.hwnd);
         surface.Surface::resize(width, height);
+        sized = has_bitmap_of_size(surface, width, height);
     }
+    if (!sized) {
+        // A window whose surface the platform refuses (too large) cannot be
+        // drawn on: it goes as graph_close would end it, and the console comes back.
+        close_graphics_mode();
+        restore_surface_size(old_width, old_height);
+        return nullptr;
+    }
+    // Ctrl+C no longer interrupts the process; nothing undoes this. Only now:
+    // a graph_open that fails leaves the console's handling as it found it.
+    if (context.console_window) SetConsoleCtrlHandler(nullptr, TRUE);
     select_draw_target(nullptr);
     context.current_surface->reset();
     {
         ContextLock guard;
+        // A new window shows what is drawn at once, whatever batch a program began without one.
+        context.batch_drawing = false;
         // Counted from the bitmap itself: a refused resize leaves a smaller (or no) bitmap.
         std::size_t count = bitmap_pixel_count(surface);
         if (count) std::memset(surface_pixels(nullptr), 0, count * sizeof(std::uint32_t));

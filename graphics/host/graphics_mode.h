@@ -18,9 +18,12 @@ enum GraphicsFlags : int {
     GRAPH_MINIMIZE_DISABLED = 4,
 };
 
-// Makes `target` the draw target, or the screen when it is null.
+// Makes `target` the draw target, or the screen when it is null. A surface
+// without a bitmap (of a zero or refused size) may be the target: drawing on
+// it reaches nothing.
 void select_draw_target(Surface* target);
-// The pixel words of `surface`, or of the window surface when it is null.
+// The pixel words of `surface`, or of the window surface when it is null;
+// null while that surface has no bitmap (the window surface before the first window).
 std::uint32_t* surface_pixels(Surface* surface);
 
 #endif

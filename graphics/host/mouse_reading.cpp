@@ -5,17 +5,22 @@
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
 
+namespace {
+
+// The open window a read may wait on: none while graph_close is giving it up.
+HWND window_to_wait_on(const WindowSurface& surface) {
+    ContextLock guard;
+    return surface.closing ? nullptr : surface.hwnd;
+}
+
+}  // namespace
+
 bool WindowSurface::mouse_event_pending() { return !mouse_queue.is_empty(); }
 
 MouseEvent WindowSurface::read_mouse_event() {
     MouseEvent event{};
     if (mouse_queue.is_empty()) {
-        HWND window;
-        {
-            // graph_close on another thread may be taking the window away.
-            ContextLock guard;
-            window = closing ? nullptr : hwnd;
-        }
+        HWND window = window_to_wait_on(*this);
         // With no window there is nothing that could ever wake the wait.
         if (!window) return event;
         // Drop a setting that no wait has taken, then have the window thread

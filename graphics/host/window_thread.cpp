@@ -2,6 +2,7 @@
 
 #include <mbstring.h>
 
+#include "graphics/draw/wrapping.h"
 #include "graphics/host/graphics_context.h"
 #include "graphics/host/window_proc.h"
 
@@ -63,8 +64,11 @@ DWORD WINAPI graph_window_thread(LPVOID param) {
     DWORD style = params.minimize_disabled ? kStyleWithoutMinimize : kStyle;
     RECT outer = {0, 0, surface.width, surface.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    HWND window = CreateWindowExA(0, kWindowClass, title, style, params.x, params.y, outer.right - outer.left,
-                                  outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    // An absurd size wraps rather than overflows on its way to the platform,
+    // which refuses the window, or graph_open its surface.
+    HWND window = CreateWindowExA(0, kWindowClass, title, style, params.x, params.y,
+                                  wrapping_sub(outer.right, outer.left), wrapping_sub(outer.bottom, outer.top),
+                                  nullptr, nullptr, instance, nullptr);
     {
         // A mouse read on another thread looks at it under the lock.
         EnterCriticalSection(&context.lock);

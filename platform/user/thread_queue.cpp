@@ -4,7 +4,9 @@
  *
  * NOTE: the queue reaches its thread's end through a thread_local holder's
  * destructor; for the main thread that runs inside exit(), before objects
- * with static storage go, which is why nothing here relies on those.
+ * with static storage go, which is why nothing here relies on those. The
+ * exit handlers that run after it (the graphics layer's closes its window)
+ * may still send messages: each such call gets a retired queue of its own.
  * Depends on: thread_queue.h, window.h, winbase.h (GetCurrentThreadId, GetTickCount).
  */
 #include "platform/user/thread_queue.h"
@@ -16,6 +18,10 @@
 
 namespace kelvo::user {
 namespace {
+
+// Set once the thread's holder is gone. A flag of a type with no destructor
+// stays readable after the thread's other thread_local objects are destroyed.
+thread_local bool holder_gone = false;
 
 // Retires the thread's queue when the thread ends.
 struct QueueHolder {
@@ -36,6 +42,7 @@ struct QueueHolder {
         }
         for (auto& message : unanswered) complete_sent(*message, 0);
         for (auto& window : orphans) retire_window(window);
+        holder_gone = true;
     }
 };
 
@@ -44,6 +51,13 @@ thread_local QueueHolder holder;
 }  // namespace
 
 std::shared_ptr<ThreadQueue> current_queue() {
+    // The holder is destroyed: a call late in the thread's end (an exit
+    // handler sending to a window) waits on a queue of its own that takes no posts.
+    if (holder_gone) {
+        auto late = std::make_shared<ThreadQueue>(GetCurrentThreadId());
+        late->alive = false;
+        return late;
+    }
     if (!holder.queue) holder.queue = std::make_shared<ThreadQueue>(GetCurrentThreadId());
     return holder.queue;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -240,6 +241,13 @@ TEST(FrameModel, AdjustWindowRectExAddsTheDisplaysFrame) {
         EXPECT_EQ(r.right, 644);
         EXPECT_EQ(r.bottom, 484);
     }
+    // A rectangle at the ends of the coordinate range wraps round as 32-bit arithmetic does (UBSan: no overflow).
+    RECT extreme{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    ASSERT_TRUE(AdjustWindowRectEx(&extreme, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    EXPECT_EQ(extreme.left, INT_MAX - 3);
+    EXPECT_EQ(extreme.top, INT_MAX - 23);
+    EXPECT_EQ(extreme.right, INT_MIN + 3);
+    EXPECT_EQ(extreme.bottom, INT_MIN + 3);
     RECT r{0, 0, 10, 10};
     EXPECT_EQ(error_after([&] { EXPECT_FALSE(AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, TRUE, 0)); }),
               static_cast<DWORD>(ERROR_NOT_SUPPORTED));
