@@ -30,7 +30,7 @@ void set_environment(const char* name, const char* value) {
 struct Choice {
     const char* name;
     const char* kelvo_display;
-    const char* display;  // "xvfb": a private Xvfb's display
+    const char* display;  // "xvfb": a private Xvfb's display; "absent": one nobody serves
     const char* chosen;   // the backend's name, or null for none
     const char* message;  // a part of the one stderr line, or empty for silence
 };
@@ -51,6 +51,8 @@ TEST_P(ChooseDisplayTest, PicksWhatTheEnvironmentAsksFor) {
         std::string error;
         ASSERT_TRUE(server.start(320, 240, &error)) << error;
         display = server.display_name();
+    } else if (display == "absent") {
+        display = test::absent_display_name();
     }
     set_environment("KELVO_DISPLAY", c.kelvo_display);
     set_environment("DISPLAY", c.display ? display.c_str() : nullptr);
@@ -66,6 +68,9 @@ TEST_P(ChooseDisplayTest, PicksWhatTheEnvironmentAsksFor) {
     }
     if (*c.message) {
         EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        if (!c.chosen && c.display) {
+            EXPECT_NE(said.find('"' + display + '"'), std::string::npos) << said;
+        }
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     } else {
         EXPECT_EQ(said, "");
@@ -77,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Choice{"nothing_set", nullptr, nullptr, "headless", ""},
         Choice{"display_answers", nullptr, "xvfb", "x11", ""},
-        Choice{"display_silent", nullptr, ":77", "headless", "cannot be opened; running without windows"},
+        Choice{"display_silent", nullptr, "absent", "headless", "cannot be opened; running without windows"},
         Choice{"forced_headless", "headless", "xvfb", "headless", ""},
         Choice{"forced_x11", "x11", "xvfb", "x11", ""},
-        Choice{"forced_x11_unreachable", "x11", ":77", nullptr, "KELVO_DISPLAY=x11, but the X display \":77\""},
+        Choice{"forced_x11_unreachable", "x11", "absent", nullptr, "KELVO_DISPLAY=x11, but the X display"},
         Choice{"forced_x11_without_display", "x11", nullptr, nullptr, "KELVO_DISPLAY=x11"},
         Choice{"unknown_kind", "wayland", nullptr, nullptr, "KELVO_DISPLAY=wayland is not a display kind"}),
     [](const ::testing::TestParamInfo<Choice>& case_info) { return std::string(case_info.param.name); });

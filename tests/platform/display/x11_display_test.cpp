@@ -973,7 +973,8 @@ TEST(BrokenPipeSignalHeldTest, AWriteToAClosedPipeFailsAndTheThreadIsLeftAsItWas
 
 TEST(X11OpenTest, AnAbsentServerFailsAtOnce) {
     X11Options options;
-    options.display_name = ":77";
+    const std::string absent = test::absent_display_name();
+    options.display_name = absent.c_str();
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(open_x11_display(nullptr, options), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));

@@ -78,6 +78,15 @@ pid_t socket_owner(int display, bool abstract) {
 
 }  // namespace
 
+std::string absent_display_name() {
+    for (int display = 200;; ++display) {
+        if (lock_owner(display) < 0 && socket_owner(display, true) < 0 && socket_owner(display, false) < 0 &&
+            access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0) {
+            return ":" + std::to_string(display);
+        }
+    }
+}
+
 bool program_available(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string directories = path ? path : "/usr/bin:/bin";

@@ -48,6 +48,11 @@ private:
     std::string display_name_;
 };
 
+// The name of a display nobody serves (no lock file, nobody listening on
+// either of its sockets), from :200 up, far from the numbers private servers
+// take; for tests of what an absent server does.
+std::string absent_display_name();
+
 // Runs a program with DISPLAY set to `display_name` and waits (at most
 // `timeout`, then kills it); its exit status, or -1 when it did not exit
 // normally. Its stdout goes to `stdout_fd` (dropped when -1).
