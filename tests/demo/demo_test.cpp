@@ -117,9 +117,16 @@ TEST_F(DemoInXterm, ShowsTheCircleAtTheTerminalsPlaceAndEndsOnAKey) {
     EXPECT_EQ(top, 100);
     EXPECT_EQ(bottom, 300);
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
-    EXPECT_EQ(at(200, 100), 0xFFFFFFu);  // the ring, one pixel wide
+    // At each extreme the circle runs flat for 19 pixels, 191 to 209, as the
+    // platform draws it (no one-pixel spike); the ring is one pixel wide.
+    for (int along = 190; along <= 210; ++along) {
+        const std::uint32_t expected = along == 190 || along == 210 ? 0u : 0xFFFFFFu;
+        EXPECT_EQ(at(along, 100), expected) << "top row at " << along;
+        EXPECT_EQ(at(along, 300), expected) << "bottom row at " << along;
+        EXPECT_EQ(at(100, along), expected) << "left column at " << along;
+        EXPECT_EQ(at(300, along), expected) << "right column at " << along;
+    }
     EXPECT_EQ(at(200, 101), 0u);
-    EXPECT_EQ(at(100, 200), 0xFFFFFFu);
     EXPECT_EQ(at(101, 200), 0u);
     EXPECT_EQ(at(200, 200), 0u);  // the centre stays black
 

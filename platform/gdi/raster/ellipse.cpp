@@ -1,13 +1,15 @@
 /*
  * draw_ellipse: the fast rasterizer of ellipses.
  *
- * The pen is centred on the curve: a pen of width w grows the box by
- * g = (w - 1) / 2 for the outer region O and shrinks it by s = w - 1 - g for
- * the inner region N (empty once it inverts). The fill is the interior of N,
- * its pixels whose four neighbours all lie in N; the outline is the rest of
- * O. With a 1-pixel pen O and N are the same region and the outline is its
- * 4-connected border: closed, one pixel thick. The fill does not depend on
- * whether the pen is visible.
+ * The region of a box is the one ellipse_rows.h describes. The pen is centred
+ * on the curve: a pen of width w grows the box by g = (w - 1) / 2 for the
+ * outer region O and shrinks it by s = w - 1 - g for the inner region N
+ * (empty once it inverts). The fill is the interior of N, its pixels whose
+ * four neighbours all lie in N; the outline is the rest of O. With a 1-pixel
+ * pen O and N are the same region and the outline is its 4-connected border:
+ * closed, one pixel thick. Without a pen the paint covers the whole region
+ * (a box at most two pixels across: the box less its right column and bottom
+ * row). A box of one pixel draws nothing.
  *
  * Both regions share the box centre, so in the doubled coordinates of
  * ellipse_rows.h row y has Y = 2y - (t + b), each row is a centred run of X
@@ -22,10 +24,9 @@
  * a run of about one pixel per side. Past the point where it turns flatter
  * than 45 degrees the rows would hold long runs of unpredictable length, so
  * the rest of the outline is drawn by columns instead, from the same regions
- * transposed (the definition treats rows and columns alike), where each
- * column again holds about one pixel per side. Pixels the two passes share
- * are simply drawn twice with the same word. The column pass visits only the
- * visible columns.
+ * read by columns, where each column again holds about one pixel per side.
+ * Pixels the two passes share are simply drawn twice with the same word. The
+ * column pass visits only the visible columns.
  *
  * Limits: an inverted box (left > right or top > bottom) draws nothing; a pen
  * width below 1 counts as 1. Depends on ellipse_rows.h, span_painter.h and
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/gdi/raster/ellipse_rows.h"
 #include "platform/gdi/raster/raster.h"
@@ -199,7 +201,8 @@ std::int64_t draw_rows(const EllipseJob& job, const EllipseRows& outer, const El
         const std::int64_t* outer_line = separate_outer ? outer_widths : inner_widths;
         for (int i = 0; i < rows; ++i) {
             const std::int64_t k = batch_k + 2 * i;
-            const std::int64_t core = core_width(inner_widths[i], inner_widths[i + 1]);
+            const std::int64_t core =
+                kPen ? core_width(inner_widths[i], inner_widths[i + 1]) : inner_widths[i];
             const bool with_pen = kPen && columns_from < 0;
             // Where the next row out is more than one pixel narrower the outline
             // turns flat: from there on it is drawn by columns.
@@ -237,18 +240,18 @@ std::int64_t draw_rows(const EllipseJob& job, const EllipseRows& outer, const El
     return columns_from;
 }
 
-// Draws the outline's columns whose doubled |X| is at most `reach`, from the
-// transposed regions, two mirror images at a time.
+// Draws the outline's columns whose doubled |X| is at most `reach`, two
+// mirror images at a time.
 template <bool kClip>
-void draw_columns(const EllipseJob& job, const EllipseRows& outer_t, const EllipseRows& inner_t, bool one_region,
+void draw_columns(const EllipseJob& job, const EllipseRows& outer, const EllipseRows& inner, bool one_region,
                   std::int64_t reach) {
     MirrorRange range = mirror_range(job.clip.left, job.clip.right - 1, job.centre_x2);
     range.high = std::min(range.high, reach);
     if (range.low > range.high) {
         return;
     }
-    RowWalker inner_walk(inner_t, range.low);
-    RowWalker outer_walk(outer_t, one_region ? range.high + 2 : range.low);
+    RowWalker inner_walk(inner, range.low, RowWalker::Lines::columns);
+    RowWalker outer_walk(outer, one_region ? range.high + 2 : range.low, RowWalker::Lines::columns);
     std::int64_t inner_heights[kBatch + 1];
     std::int64_t outer_heights[kBatch];
     inner_heights[0] = inner_walk.half_width();
@@ -304,9 +307,9 @@ struct ThinLines {
 // most `last`, and, with stop_when_flat, up to and including the first line
 // after which the outline turns flat. Returns the half-width of the line after
 // the last one drawn when it stopped on a flat turn, otherwise -1.
-std::int64_t draw_thin_lines(const ThinLines& lines, const EllipseRows& region, std::int64_t first, std::int64_t last,
-                             bool stop_when_flat) {
-    RowWalker walk(region, first);
+std::int64_t draw_thin_lines(const ThinLines& lines, const EllipseRows& region, RowWalker::Lines kind,
+                             std::int64_t first, std::int64_t last, bool stop_when_flat) {
+    RowWalker walk(region, first, kind);
     std::uint32_t* const base = lines.base;
     const std::ptrdiff_t line_step = lines.line_step;
     const std::ptrdiff_t along_step = lines.along_step;
@@ -348,7 +351,8 @@ std::int64_t draw_thin_lines(const ThinLines& lines, const EllipseRows& region, 
 // The 1-pixel outline with no fill, wholly inside the clip: its steep part by
 // rows, the rest by columns.
 void draw_thin_outline(const EllipseJob& job, const Box& box) {
-    const EllipseRows region(box.left, box.top, box.right, box.bottom);
+    const std::int64_t height = static_cast<std::int64_t>(box.bottom) - box.top;
+    const EllipseRows region(box.left, box.top, box.right, box.bottom, job.centre_y2 & 1, height);
     ThinLines rows;
     rows.base = job.row0;
     rows.line_step = job.stride;
@@ -356,18 +360,17 @@ void draw_thin_outline(const EllipseJob& job, const Box& box) {
     rows.line_centre2 = job.centre_y2;
     rows.along_centre2 = job.centre_x2;
     rows.pixel = job.pen_pixel;
-    const std::int64_t height = static_cast<std::int64_t>(box.bottom) - box.top;
-    const std::int64_t reach = draw_thin_lines(rows, region, job.centre_y2 & 1, height, /*stop_when_flat=*/true);
+    const std::int64_t reach =
+        draw_thin_lines(rows, region, RowWalker::Lines::rows, job.centre_y2 & 1, height, /*stop_when_flat=*/true);
     if (reach < 0) {
         return;
     }
-    const EllipseRows region_t(box.top, box.left, box.bottom, box.right);
     ThinLines columns = rows;
     columns.line_step = 1;
     columns.along_step = job.stride;
     columns.line_centre2 = job.centre_x2;
     columns.along_centre2 = job.centre_y2;
-    draw_thin_lines(columns, region_t, job.centre_x2 & 1, reach, /*stop_when_flat=*/false);
+    draw_thin_lines(columns, region, RowWalker::Lines::columns, job.centre_x2 & 1, reach, /*stop_when_flat=*/false);
 }
 
 // Runs both passes with the loops that fit the call.
@@ -377,9 +380,16 @@ void draw_passes(const EllipseJob& job, const Box& box, std::int64_t grow, std::
     const std::int64_t top = box.top;
     const std::int64_t right = box.right;
     const std::int64_t bottom = box.bottom;
-    const EllipseRows outer(left - grow, top - grow, right + grow, bottom + grow);
-    const EllipseRows inner(left + shrink, top + shrink, right - shrink, bottom - shrink);
+    // Both regions are asked about the visible rows only.
+    const MirrorRange rows = mirror_range(job.first_row, job.last_row, job.centre_y2);
     const bool one_region = grow == 0 && shrink == 0;
+    const EllipseRows outer(left - grow, top - grow, right + grow, bottom + grow, rows.low, rows.high);
+    // A 1-pixel pen's two regions are one: walked once.
+    const std::optional<EllipseRows> inner_own =
+        one_region ? std::nullopt
+                   : std::optional<EllipseRows>(std::in_place, left + shrink, top + shrink, right - shrink,
+                                                bottom - shrink, rows.low, rows.high);
+    const EllipseRows& inner = one_region ? outer : *inner_own;
     std::int64_t columns_reach = -1;
     if (job.fill != nullptr && job.pen_visible) {
         columns_reach = draw_rows<true, true, kClip>(job, outer, inner, one_region);
@@ -389,10 +399,21 @@ void draw_passes(const EllipseJob& job, const Box& box, std::int64_t grow, std::
         draw_rows<true, false, kClip>(job, outer, inner, one_region);
     }
     if (columns_reach >= 0) {
-        // The same regions with rows and columns swapped.
-        const EllipseRows outer_t(top - grow, left - grow, bottom + grow, right + grow);
-        const EllipseRows inner_t(top + shrink, left + shrink, bottom - shrink, right - shrink);
-        draw_columns<kClip>(job, outer_t, inner_t, one_region, columns_reach);
+        draw_columns<kClip>(job, outer, inner, one_region, columns_reach);
+    }
+}
+
+// The paint over a box at most two pixels across, drawn without a pen: the
+// box less its right column and bottom row.
+void fill_box_less_right_and_bottom(const ClipBounds& clip, const Box& box, const SpanPainter& fill) {
+    const std::int64_t first_row = std::max<std::int64_t>(box.top, clip.top);
+    const std::int64_t last_row = std::min<std::int64_t>(static_cast<std::int64_t>(box.bottom) - 1, clip.bottom - 1);
+    const ClippedRun run = clip_run(clip, box.left, static_cast<std::int64_t>(box.right) - 1);
+    if (run.empty()) {
+        return;
+    }
+    for (std::int64_t y = first_row; y <= last_row; ++y) {
+        fill.paint(static_cast<int>(y), run);
     }
 }
 
@@ -403,11 +424,19 @@ void draw_ellipse(const Canvas& canvas, const Box& box, const Stroke& stroke, co
     if (clip.empty() || box.left > box.right || box.top > box.bottom) {
         return;
     }
+    if (box.left == box.right && box.top == box.bottom) {
+        return;
+    }
     const SpanPainter fill(canvas, paint, /*repeat_tiles=*/true);
     if (!fill.active() && !stroke.visible) {
         return;
     }
-    const std::int64_t pen_width = std::max(stroke.width, 1);
+    if (!stroke.visible && (static_cast<std::int64_t>(box.right) - box.left <= 1 ||
+                            static_cast<std::int64_t>(box.bottom) - box.top <= 1)) {
+        fill_box_less_right_and_bottom(clip, box, fill);
+        return;
+    }
+    const std::int64_t pen_width = stroke.visible ? std::max(stroke.width, 1) : 1;
     const std::int64_t grow = (pen_width - 1) / 2;
     const std::int64_t shrink = (pen_width - 1) - grow;
 
@@ -420,10 +449,8 @@ void draw_ellipse(const Canvas& canvas, const Box& box, const Stroke& stroke, co
     job.stride = canvas.stride;
     job.centre_x2 = static_cast<std::int64_t>(box.left) + box.right;
     job.centre_y2 = static_cast<std::int64_t>(box.top) + box.bottom;
-    // Without a pen only N's interior is drawn, which lies within N's rows.
-    const std::int64_t reach = stroke.visible ? -grow : shrink;
-    job.first_row = std::max<std::int64_t>(box.top + reach, clip.top);
-    job.last_row = std::min<std::int64_t>(box.bottom - reach, clip.bottom - 1);
+    job.first_row = std::max<std::int64_t>(box.top - grow, clip.top);
+    job.last_row = std::min<std::int64_t>(box.bottom + grow, clip.bottom - 1);
     if (job.first_row > job.last_row) {
         return;
     }

@@ -1,5 +1,6 @@
 /*
- * Exact unsigned arithmetic wider than 64 bits, for the ellipse inequality.
+ * Exact arithmetic wider than 64 bits, for the ellipse's tests: the 128-bit
+ * types, and unsigned 256-bit products.
  *
  * The inequality multiplies two squares of doubled box extents. A box edge is
  * an int and a wide pen grows the box further, so an extent can reach 2^33 and
@@ -18,6 +19,7 @@ namespace kelvo::gdi {
 
 // NOTE: __extension__ keeps -Wpedantic quiet about the non-standard type.
 __extension__ typedef unsigned __int128 Uint128;
+__extension__ typedef __int128 Int128;
 
 struct Uint256 {
     Uint128 high = 0;

@@ -1,14 +1,14 @@
 /*
  * The fast draw_ellipse against draw_ellipse_reference, pixel for pixel, on a
- * few hundred seeded random cases: small and huge boxes (some inverted, some
- * off the canvas), pens of several widths or none, no paint, solid paint and
+ * few hundred seeded random cases: small and large boxes (some inverted, some
+ * off the canvas; at most 2^22 pixels across, so that the reference, which
+ * runs the whole walk, stays quick), pens of several widths or none, no paint, solid paint and
  * tiles with and without masks, clip rectangles (some reaching past the
  * canvas) and bottom-up canvases. Pixels outside the clip are compared too,
  * so a stray write shows up as a difference.
  */
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -97,15 +97,15 @@ private:
         }
         if (kind < 90) {
             // Far larger than the canvas, with its curve passing through it.
-            const int span = between(100'000, 2'000'000'000);
+            const int span = between(100'000, 400'000);
             const int left = between(-10, width);
             const int top = between(-span / 2, height);
             return {left, top, left + span, top + between(span / 2, span)};
         }
-        // Anywhere in the int range.
-        const int left = between(INT_MIN, 20);
-        const int top = between(INT_MIN, 20);
-        return {left, top, between(0, INT_MAX), between(0, INT_MAX)};
+        // Anywhere around the canvas, the canvas somewhere inside.
+        const int left = between(-300'000, 20);
+        const int top = between(-300'000, 20);
+        return {left, top, between(0, 300'000), between(0, 300'000)};
     }
 
     void make_paint(RandomCase& test) {
@@ -163,8 +163,9 @@ TEST(EllipseCrossCheck, FastMatchesReferenceOnRandomCases) {
 }
 
 // A few cases picked by hand where the two could part: the middle rows of odd
-// and even heights, circles big enough for the 64-bit path to be exact only
-// just, and the first boxes that need the 256-bit one.
+// and even heights, thin boxes whose curve stops short of the box, the
+// largest boxes the 64-bit tests take and the first that need the wide ones,
+// and rows far from the middle.
 TEST(EllipseCrossCheck, FastMatchesReferenceOnChosenCases) {
     struct Case {
         const char* name;
@@ -177,20 +178,26 @@ TEST(EllipseCrossCheck, FastMatchesReferenceOnChosenCases) {
         {"flat, two middle rows", {1, 20, 62, 23}, 1},
         {"flat, wide pen", {1, 20, 62, 23}, 5},
         {"tall and thin", {30, 0, 33, 63}, 2},
-        // A * B just below 2^32 (64-bit test) and at it (256-bit test): the
+        {"curve short of a thin box", {30, 0, 34, 63}, 1},
+        {"curve short of a thin box, no pen", {30, 0, 33, 63}, 0},
+        // A and B just below 2^15 (64-bit tests) and at it (wide tests): the
         // side at the middle rows, and the top.
-        {"64-bit side", {5, 32 - 32'767, 5 + 65'534, 32 + 32'767}, 1},
-        {"256-bit side", {5, 32 - 32'768, 5 + 65'536, 32 + 32'768}, 1},
-        {"64-bit top", {32 - 32'767, 5, 32 + 32'767, 5 + 65'534}, 1},
-        {"256-bit top", {32 - 32'768, 5, 32 + 32'768, 5 + 65'536}, 1},
-        {"full range", {INT_MIN, INT_MIN + 5, INT_MAX, 40}, 3},
+        {"64-bit side", {5, 32 - 16'383, 5 + 32'767, 32 + 16'383}, 1},
+        {"wide side", {5, 32 - 16'384, 5 + 32'768, 32 + 16'384}, 1},
+        {"64-bit top", {32 - 16'383, 5, 32 + 16'383, 5 + 32'767}, 1},
+        {"wide top", {32 - 16'384, 5, 32 + 16'384, 5 + 32'768}, 1},
+        {"two million across", {-2'000'000, -1'000'000 + 5, 60, 1'000'000 + 40}, 3},
+        // Rows far from the middle: the walk starts near them, not at the middle.
+        {"top of a tall box", {32 - 150'000, 5, 32 + 150'000, 5 + 300'000}, 1},
+        {"45 degrees of a large circle", {-29'289 + 32, -29'289 + 32, 170'711 + 32, 170'711 + 32}, 1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         TestCanvas fast(64, 64);
         TestCanvas reference(64, 64);
-        draw_ellipse(fast.canvas(), test.box, testing::pen(test.pen_width), testing::solid());
-        draw_ellipse_reference(reference.canvas(), test.box, testing::pen(test.pen_width), testing::solid());
+        const Stroke stroke = test.pen_width > 0 ? testing::pen(test.pen_width) : Stroke{};
+        draw_ellipse(fast.canvas(), test.box, stroke, testing::solid());
+        draw_ellipse_reference(reference.canvas(), test.box, stroke, testing::solid());
         EXPECT_EQ(fast.logical(), reference.logical());
     }
 }

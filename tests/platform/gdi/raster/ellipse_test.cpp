@@ -247,17 +247,34 @@ TEST(EllipsePen, WideningCentresThePenOnTheCurve) {
     }
 }
 
-TEST(EllipsePen, NullPenLeavesTheSameFill) {
-    for (int width = 1; width <= 4; ++width) {
-        SCOPED_TRACE("pen width " + std::to_string(width));
-        TestCanvas with_pen(120, 120);
-        TestCanvas without_pen(120, 120);
-        Stroke hidden = pen(width);
-        hidden.visible = false;
-        draw_ellipse(with_pen.canvas(), Box{10, 12, 100, 81}, pen(width), solid());
-        draw_ellipse(without_pen.canvas(), Box{10, 12, 100, 81}, hidden, solid());
-        const bool same_fill = pixels_of(with_pen, kFill) == pixels_of(without_pen, kFill);
-        EXPECT_TRUE(same_fill && without_pen.count(kPen) == 0);
+// Without a pen the paint covers the whole figure a 1-pixel pen would have
+// outlined, whatever width the hidden pen has; a box at most two pixels
+// across loses its right column and bottom row instead.
+TEST(EllipsePen, NullPenPaintsTheWholeFigure) {
+    const Box boxes[] = {{10, 12, 100, 81}, {10, 12, 13, 81}, {10, 12, 11, 81}, {10, 12, 100, 13}, {10, 12, 11, 12}};
+    for (const Box& box : boxes) {
+        for (int width = 1; width <= 3; ++width) {
+            SCOPED_TRACE("box " + std::to_string(box.right - box.left + 1) + "x" +
+                         std::to_string(box.bottom - box.top + 1) + ", hidden pen width " + std::to_string(width));
+            TestCanvas outlined(120, 120);
+            TestCanvas without_pen(120, 120);
+            Stroke hidden = pen(width);
+            hidden.visible = false;
+            draw_ellipse(outlined.canvas(), box, pen(), solid());
+            draw_ellipse(without_pen.canvas(), box, hidden, solid());
+            std::set<Pixel> expected;
+            const bool thin = box.right - box.left <= 1 || box.bottom - box.top <= 1;
+            if (thin) {
+                for (int y = box.top; y < box.bottom; ++y) {
+                    for (int x = box.left; x < box.right; ++x) expected.insert({x, y});
+                }
+            } else {
+                expected = pixels_of(outlined, kFill);
+                const std::set<Pixel> outline = pixels_of(outlined, kPen);
+                expected.insert(outline.begin(), outline.end());
+            }
+            EXPECT_TRUE(pixels_of(without_pen, kFill) == expected && without_pen.count(kPen) == 0);
+        }
     }
 }
 
@@ -277,12 +294,12 @@ struct DegenerateCase {
 
 TEST(EllipseDegenerate, DrawsOnlyTheExpectedPixelsInsideTheBox) {
     const DegenerateCase cases[] = {
-        {"single pixel", {5, 5, 5, 5}, {{5, 5}}, {}},
+        // As on the platform, a one-pixel box draws nothing and a box at most
+        // two pixels across is drawn whole.
+        {"single pixel", {5, 5, 5, 5}, {}, {}},
         {"one column", {5, 2, 5, 6}, {{5, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6}}, {}},
         {"one row", {2, 5, 5, 5}, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}, {}},
-        // The ellipse of an even-sized box passes between pixel centres and
-        // misses all four pixels of a 2x2 box.
-        {"two by two", {5, 5, 6, 6}, {}, {}},
+        {"two by two", {5, 5, 6, 6}, {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, {}},
         {"three by three", {5, 5, 7, 7}, {{6, 5}, {5, 6}, {7, 6}, {6, 7}}, {{6, 6}}},
         {"inverted", {6, 5, 5, 7}, {}, {}},
     };
@@ -409,16 +426,15 @@ TEST(EllipseHuge, FullIntRangeBoxFillsTheCanvas) {
 
 TEST(EllipseHuge, SideOfAHugeCircleIsExact) {
     // The middle rows of a circle two billion pixels across, at its left edge:
-    // only the middle row reaches the box edge (column 10); every other row
-    // starts one pixel in, and the outline steps out and back around it.
+    // the curve runs down the box's edge column for tens of thousands of rows
+    // around the middle, so every visible row starts at column 10 (no spike).
     TestCanvas canvas(64, 64);
     const Box box{10, -1'000'000'000 + 32, 10 + 2'000'000'000, 1'000'000'000 + 32};
     draw_ellipse(canvas.canvas(), box, pen(), solid());
     std::vector<std::vector<std::uint32_t>> columns9to12, expected;
     for (int y = 0; y < 64; ++y) {
         columns9to12.push_back({canvas.at(9, y), canvas.at(10, y), canvas.at(11, y), canvas.at(12, y)});
-        const bool middle = y == 32;
-        expected.push_back({kBackground, middle ? kPen : kBackground, middle ? kFill : kPen, kFill});
+        expected.push_back({kBackground, kPen, kFill, kFill});
     }
     EXPECT_EQ(columns9to12, expected);
 }
