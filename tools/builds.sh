@@ -12,16 +12,20 @@ build_dir() {
   esac
 }
 
-# configure_and_build plain|asan|tsan: configures (warnings as errors) and builds.
-configure_and_build() {
-  local dir options=()
-  dir=$(build_dir "$1")
+# configure_build plain|asan|tsan: configures (warnings as errors).
+configure_build() {
+  local options=()
   case "$1" in
     asan) options=(-DKELVO_SANITIZE=address,undefined -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF) ;;
     tsan) options=(-DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF) ;;
   esac
-  cmake -S . -B "$dir" -G Ninja -DKELVO_WERROR=ON "${options[@]}" >/dev/null
-  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)"
+  cmake -S . -B "$(build_dir "$1")" -G Ninja -DKELVO_WERROR=ON "${options[@]}" >/dev/null
+}
+
+# configure_and_build plain|asan|tsan: configures (warnings as errors) and builds.
+configure_and_build() {
+  configure_build "$1"
+  cmake --build "$(build_dir "$1")" -j "$(nproc 2>/dev/null || echo 2)"
 }
 
 # run_ctest plain|asan|tsan [ctest options...]: the whole suite of that build.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The Windows job: cross-builds kelvo with mingw-w64 (warnings as errors), then
 # runs the cross-built tests under Wine on a private Xvfb display, then the
-# demo check (tools/windows-demo-check.sh). Installs the Debian packages it
+# differential test (the same drawing cases through the stand-in, natively,
+# and through the Windows build under Wine, pixels compared:
+# tests/differential/), then the demo check (tools/windows-demo-check.sh). Installs the Debian packages it
 # needs with apt-get when they are missing. tools/test.sh runs it after the
 # Linux test runs, so it is part of CI.
 #
 # Each run makes a fresh Wine prefix in a temporary folder, one persistent
 # wineserver and one Xvfb for the whole run, stops them by pid and with
 # `wineserver -k` on the way out (also on failure or Ctrl-C) and removes the
-# prefix. Exits non-zero when the build, a test or the demo check fails; the
+# prefix. Exits non-zero when the build, a test, the differential test or the
+# demo check fails; the
 # tails of the job's logs are then printed too, since a CI machine keeps no files.
 #
 # Environment:
@@ -21,6 +24,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+source tools/builds.sh
 
 build_dir=${KELVO_WIN_BUILD_DIR:-build/win}
 demo_check=${KELVO_WINDOWS_DEMO_CHECK:-run}
@@ -152,12 +156,12 @@ start_session() {
   kill -0 "$wineserver_pid" 2>/dev/null || { echo "kelvo: the persistent wineserver has gone" >&2; return 1; }
 }
 
-# Prints the end of each of the job's logs but the test log, whose failures
-# ctest has already shown.
+# Prints the end of each of the job's logs but the test and differential logs,
+# whose failures have already been shown.
 show_log_tails() {
   local log
   for log in "$logs"/*.log; do
-    [[ -s $log && $log != */ctest.log ]] || continue
+    [[ -s $log && $log != */ctest.log && $log != */differential.log ]] || continue
     echo "kelvo: --- the end of $log ---"
     tail -n 30 "$log"
   done
@@ -168,6 +172,19 @@ on_exit() {
   local status=$?
   stop_session
   if ((status != 0)); then show_log_tails >&2; fi
+}
+
+# The stand-in's side of the differential test: its program in the plain
+# test build (tools/builds.sh), built alone if that build is not there yet.
+build_native_side() {
+  configure_build plain
+  cmake --build "$(build_dir plain)" --target figure_cases -j "$jobs"
+}
+
+run_differential() {
+  # NOTE: output goes to a pipe and a file, as for the tests.
+  python3 "$repo/tests/differential/compare_with_wine.py" "$(build_dir plain)/tests/differential/figure_cases" \
+    "$build_dir/tests/differential/figure_cases.exe" 2>&1 | tee "$logs/differential.log"
 }
 
 run_tests() {
@@ -188,12 +205,15 @@ trap 'exit 130' INT TERM
 install_missing_packages
 phase_done "installing packages"
 cross_build
-phase_done "the cross-build"
+build_native_side
+phase_done "the cross-build and the stand-in's differential program"
 start_session
 phase_done "starting Xvfb, wineserver and the prefix"
 status=0
 run_tests || status=$?
 phase_done "the tests under Wine"
+run_differential || status=1
+phase_done "the differential test"
 if [[ $demo_check == run ]]; then
   bash "$repo/tools/windows-demo-check.sh" "$build_dir/demo/demo.exe" "$logs" || status=1
   phase_done "the demo check"

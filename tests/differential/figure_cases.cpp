@@ -15,12 +15,14 @@
 // is given one pixel larger on the right and at the bottom: Wine leaves those
 // edges out in that mode, where the platform includes them (the known Wine
 // difference EllipseInAdvancedModeLeavesOutRightAndBottomEdges).
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/platform.h"
@@ -68,8 +70,57 @@ int extent(Random& random, int size_class) {
     }
 }
 
+Case draw_case(Random& random);
+
+// Whether the curve of a box of W x H pixels (as the platform measures it)
+// reaches the box's top and bottom rows. It stops short in some long thin
+// boxes, and Wine then fills those rows from stale memory (the known Wine
+// difference EllipseShortOfAThinBoxFillsStaleRows), so such boxes are not
+// drawn. This is the outline's walk itself, one quarter, counting its rows.
+bool curve_reaches_box_edges(long long width, long long height) {
+    const long long a = width - 1;
+    const long long b = height - 1;
+    if (a <= 1 || b <= 1) return true;
+    const long long b1 = b & 1;
+    long long dx = 4 * (1 - a) * b * b;
+    long long dy = 4 * (b1 + 1) * a * a;
+    long long err = dx + dy + b1 * a * a;
+    long long i = 0;
+    long long n = 0;
+    long long last_row = 0;
+    while (2 * i <= a) {
+        last_row = n;
+        const long long e = 2 * err;
+        if (e <= dy) {
+            ++n;
+            dy += 8 * a * a;
+            err += dy;
+        }
+        if (e >= dx) {
+            ++i;
+            dx += 8 * b * b;
+            err += dx;
+        }
+    }
+    // Rows 0 to last_row out from the middle, on both sides of it.
+    return 2 * last_row + 1 + b1 >= height;
+}
+
 Case make_case(std::uint64_t seed, int index) {
     Random random{seed * 1000003u + static_cast<std::uint64_t>(index)};
+    for (;;) {
+        Case c = draw_case(random);
+        const long long width = std::llabs(static_cast<long long>(c.box.right) - c.box.left) + (c.advanced ? 1 : 0);
+        const long long height = std::llabs(static_cast<long long>(c.box.bottom) - c.box.top) + (c.advanced ? 1 : 0);
+        // An advanced-mode box with no width or height is one pixel across on
+        // the platform, and Wine, leaving out the right or bottom edge, draws
+        // nothing of it: no box handed to Wine draws that pixel alone.
+        if (c.advanced && (width == 1 || height == 1)) continue;
+        if (curve_reaches_box_edges(width, height)) return c;
+    }
+}
+
+Case draw_case(Random& random) {
     Case c;
     c.advanced = random.below(2) == 1;
     c.pen = random.below(4) != 0;
@@ -84,6 +135,9 @@ Case make_case(std::uint64_t seed, int index) {
     const int left = random.between(-width / 2 - 10, kCanvasWidth - width / 2 + 10);
     const int top = random.between(-height / 2 - 10, kCanvasHeight - height / 2 + 10);
     c.box = {left, top, left + width, top + height};
+    // Some boxes are given corner to corner the other way round.
+    if (random.below(8) == 0) std::swap(c.box.left, c.box.right);
+    if (random.below(8) == 0) std::swap(c.box.top, c.box.bottom);
     return c;
 }
 
@@ -155,6 +209,8 @@ bool draw(const Case& c, std::vector<std::uint32_t>& pixels) {
         SetGraphicsMode(dc, GM_ADVANCED);
         // NOTE: Wine draws a box of at most two pixels across as a rectangle,
         // and then keeps its right and bottom edges as the platform does.
+        box = {std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+               std::max(box.top, box.bottom)};
         const bool thin = box.right - box.left < 2 || box.bottom - box.top < 2;
         if (running_under_wine() && !thin) {
             ++box.right;

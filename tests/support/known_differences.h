@@ -35,7 +35,13 @@ namespace wine_difference {
 
 inline constexpr char EllipseInAdvancedModeLeavesOutRightAndBottomEdges[] =
     "Ellipse in GM_ADVANCED: Wine leaves out the right and bottom edges of the bounding box, "
-    "which Windows includes in that mode";
+    "which Windows includes in that mode (a box more than two pixels across; Wine draws narrower "
+    "ones as rectangles, edges kept, and a box of no width or height not at all)";
+
+inline constexpr char EllipseShortOfAThinBoxFillsStaleRows[] =
+    "Ellipse of a long thin box (for example 3 by 12 pixels), whose curve stops short of the box's "
+    "top and bottom rows: Wine fills those two rows from stale memory, often across the whole "
+    "target, and differently from call to call; Windows leaves them alone";
 
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Runs figure_cases natively (the POSIX stand-in) and its Windows build under
+Wine on the same seeded cases and compares the pixels of every case.
+
+    compare_with_wine.py NATIVE_PROGRAM WINDOWS_PROGRAM [--seed=S] [--count=N]
+
+The Wine session (WINEPREFIX, DISPLAY, a running wineserver) is the caller's.
+Prints one summary line; for each differing case (the first few) both
+pictures side by side. Exit status: 0 when every case matched, 1 when some
+did not, 2 when a program could not be run or printed something unexpected.
+"""
+import subprocess
+import sys
+
+SHOWN = 5
+TIMEOUT = 600
+
+
+def run(command):
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT)
+    except (OSError, subprocess.TimeoutExpired) as failure:
+        print(f"compare_with_wine: could not run {command[0]}: {failure}", file=sys.stderr)
+        sys.exit(2)
+    if done.returncode != 0:
+        print(f"compare_with_wine: {' '.join(command)} exited with {done.returncode}:\n{done.stderr}",
+              file=sys.stderr)
+        sys.exit(2)
+    return done.stdout.splitlines()
+
+
+def hashes(lines, count, who):
+    """The hash and description of each case, from figure_cases' listing."""
+    cases = {}
+    for line in lines:
+        index, digest, description = line.split(" ", 2)
+        cases[int(index)] = (digest, description)
+    if sorted(cases) != list(range(count)):
+        print(f"compare_with_wine: {who} listed {len(cases)} cases, not {count}", file=sys.stderr)
+        sys.exit(2)
+    return cases
+
+
+def side_by_side(left, right):
+    width = max((len(line) for line in left), default=0)
+    lines = [f"{'stand-in':<{width}}   Wine"]
+    for index in range(max(len(left), len(right))):
+        a = left[index] if index < len(left) else ""
+        b = right[index] if index < len(right) else ""
+        lines.append(f"{a:<{width}}   {b}")
+    return "\n".join(lines)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    native, windows = sys.argv[1], sys.argv[2]
+    options = {"--seed": "20261216", "--count": "4000"}
+    for argument in sys.argv[3:]:
+        name, _, value = argument.partition("=")
+        if name not in options or not value.isdigit():
+            print(f"compare_with_wine: unknown argument {argument}", file=sys.stderr)
+            return 2
+        options[name] = value
+    listing = [f"--seed={options['--seed']}", f"--count={options['--count']}"]
+    count = int(options["--count"])
+    ours = hashes(run([native] + listing), count, "the stand-in")
+    wines = hashes(run(["wine", windows] + listing), count, "Wine")
+
+    differing = [index for index in range(count) if ours[index][0] != wines[index][0]]
+    for index in differing[:SHOWN]:
+        one = [f"--seed={options['--seed']}", f"--case={index}", "--dump"]
+        print(f"case {index}: {ours[index][1]}")
+        print(side_by_side(run([native] + one)[1:], run(["wine", windows] + one)[1:]))
+    print(f"compare_with_wine: {count - len(differing)} of {count} cases drew the same pixels"
+          f" (seed {options['--seed']})")
+    return 1 if differing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
