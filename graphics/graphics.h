@@ -46,6 +46,11 @@ void graph_close();
 // falls outside the target is clipped away.
 void draw_circle(int x, int y, int radius);
 void fill_circle(int x, int y, int radius);
+// One pixel of the current target: put_pixel sets (x, y) to `color` (an RGB
+// value) and get_pixel reads it (on the screen, from the window surface). A
+// point off the target is left alone, and get_pixel gives CLR_INVALID there.
+void put_pixel(int x, int y, COLORREF color);
+COLORREF get_pixel(int x, int y);
 // The target's fill style; the defaults (BS_SOLID, no pattern) until one is set.
 void read_fill_style(FillStyle& out);
 // style: BS_SOLID, BS_NULL, BS_HATCHED (with an HS_ hatch), BS_PATTERN or
@@ -56,6 +61,19 @@ void read_fill_style(FillStyle& out);
 void set_fill_type(int style, int hatch, const Surface* pattern);
 // Makes `record` the fill style; a record that can build no brush changes nothing.
 void apply_fill_style(const FillStyle& record);
+// The target's colours (RGB values): lines, fills (a solid fill and a hatch's
+// lines), text, and the background (a hatch's gaps in the opaque background
+// mode). A monochrome pattern is drawn in the text and background colours.
+// A change holds for the drawing that follows; reset_defaults puts back white
+// lines, fills and text on a black background.
+void set_line_color(COLORREF color);
+void set_fill_color(COLORREF color);
+void set_text_color(COLORREF color);
+void set_background_color(COLORREF color);
+COLORREF read_line_color();
+COLORREF read_fill_color();
+COLORREF read_text_color();
+COLORREF read_background_color();
 void reset_defaults();
 
 // Batch drawing on the screen: between start_batch and a finishing call,

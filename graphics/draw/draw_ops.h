@@ -6,6 +6,7 @@
 #ifndef KELVO_GRAPHICS_DRAW_DRAW_OPS_H
 #define KELVO_GRAPHICS_DRAW_DRAW_OPS_H
 
+#include "graphics/draw/color.h"
 #include "graphics/draw/fill_style.h"
 #include "graphics/platform.h"
 
@@ -26,6 +27,19 @@ public:
     virtual void draw_circle(int x, int y, int radius);
     // A circle outlined with the current pen and filled with the current brush.
     virtual void fill_circle(int x, int y, int radius);
+    // Sets one pixel of the current surface; a point off it is left alone.
+    virtual void put_pixel(int x, int y, COLORREF color);
+    // The colour of one pixel of the current surface, or CLR_INVALID off it.
+    virtual COLORREF get_pixel(int x, int y);
+    // Stores one of the current surface's colours and puts it into its DC at
+    // once: a new pen or brush, or the DC's text or background colour.
+    virtual void set_color(ColorRole role, COLORREF color);
+    virtual COLORREF read_color(ColorRole role);
+
+protected:
+    // Puts the current surface's colour for `role` into `dc`; false when the
+    // platform refuses (a pen or brush it cannot make).
+    static bool install_color(HDC dc, ColorRole role);
 };
 
 class ScreenDrawOps : public SurfaceDrawOps {
@@ -33,6 +47,9 @@ public:
     ~ScreenDrawOps() override;
     void apply_fill_style(const FillStyle& record) override;
     void fill_circle(int x, int y, int radius) override;
+    void put_pixel(int x, int y, COLORREF color) override;
+    COLORREF get_pixel(int x, int y) override;
+    void set_color(ColorRole role, COLORREF color) override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.

@@ -58,6 +58,56 @@ void fill_circle(int x, int y, int radius) {
     graphics_context.current_ops->fill_circle(x, y, radius);
 }
 
+void set_line_color(COLORREF color) {
+    ContextLock guard;
+    graphics_context.current_ops->set_color(ColorRole::line, color);
+}
+
+void set_fill_color(COLORREF color) {
+    ContextLock guard;
+    graphics_context.current_ops->set_color(ColorRole::fill, color);
+}
+
+void set_text_color(COLORREF color) {
+    ContextLock guard;
+    graphics_context.current_ops->set_color(ColorRole::text, color);
+}
+
+void set_background_color(COLORREF color) {
+    ContextLock guard;
+    graphics_context.current_ops->set_color(ColorRole::background, color);
+}
+
+COLORREF read_line_color() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_color(ColorRole::line);
+}
+
+COLORREF read_fill_color() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_color(ColorRole::fill);
+}
+
+COLORREF read_text_color() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_color(ColorRole::text);
+}
+
+COLORREF read_background_color() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_color(ColorRole::background);
+}
+
+void put_pixel(int x, int y, COLORREF color) {
+    ContextLock guard;
+    graphics_context.current_ops->put_pixel(x, y, color);
+}
+
+COLORREF get_pixel(int x, int y) {
+    ContextLock guard;
+    return graphics_context.current_ops->get_pixel(x, y);
+}
+
 void start_batch() {
     ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->start_batch();

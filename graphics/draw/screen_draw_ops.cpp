@@ -36,6 +36,26 @@ void ScreenDrawOps::fill_circle(int x, int y, int radius) {
     if (!context.batch_drawing) Ellipse(context.window_dc, left, top, right, bottom);
 }
 
+void ScreenDrawOps::put_pixel(int x, int y, COLORREF color) {
+    GraphicsContext& context = graphics_context;
+    ContextLock guard;
+    SetPixel(context.target_dc, x, y, color);
+    if (!context.batch_drawing) SetPixel(context.window_dc, x, y, color);
+}
+
+COLORREF ScreenDrawOps::get_pixel(int x, int y) {
+    ContextLock guard;
+    return GetPixel(graphics_context.target_dc, x, y);
+}
+
+void ScreenDrawOps::set_color(ColorRole role, COLORREF color) {
+    GraphicsContext& context = graphics_context;
+    ContextLock guard;
+    SurfaceDrawOps::set_color(role, color);
+    // The window's DC always follows, batch drawing or not.
+    if (context.window_dc) install_color(context.window_dc, role);
+}
+
 HWND ScreenDrawOps::graph_open(int width, int height, int flags) { return open_graphics_mode(width, height, flags); }
 
 void ScreenDrawOps::graph_close() { close_graphics_mode(); }

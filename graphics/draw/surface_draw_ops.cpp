@@ -58,3 +58,55 @@ void SurfaceDrawOps::draw_circle(int x, int y, int radius) {
 void SurfaceDrawOps::fill_circle(int x, int y, int radius) {
     Ellipse(graphics_context.target_dc, wrapping_sub(x, radius), wrapping_sub(y, radius), wrapping_add(x, radius), wrapping_add(y, radius));
 }
+
+void SurfaceDrawOps::put_pixel(int x, int y, COLORREF color) { SetPixel(graphics_context.target_dc, x, y, color); }
+
+COLORREF SurfaceDrawOps::get_pixel(int x, int y) { return GetPixel(graphics_context.target_dc, x, y); }
+
+namespace {
+
+COLORREF& color_of(Surface& surface, ColorRole role) {
+    switch (role) {
+    case ColorRole::line: return surface.line_color;
+    case ColorRole::fill: return surface.fill_color;
+    case ColorRole::text: return surface.text_color;
+    case ColorRole::background: break;
+    }
+    return surface.background_color;
+}
+
+}  // namespace
+
+bool SurfaceDrawOps::install_color(HDC dc, ColorRole role) {
+    Surface& surface = *graphics_context.current_surface;
+    switch (role) {
+    case ColorRole::line: {
+        HPEN pen = CreatePen(static_cast<int>(surface.line_style.style & PS_STYLE_MASK), surface.line_style.thickness,
+                             surface.line_color);
+        if (!pen) return false;
+        DeleteObject(SelectObject(dc, pen));
+        return true;
+    }
+    case ColorRole::fill: {
+        FillBrush brush(surface.fill_style, surface.fill_color);
+        HBRUSH handle = brush.ready() ? CreateBrushIndirect(&brush.description()) : nullptr;
+        if (!handle) return false;
+        DeleteObject(SelectObject(dc, handle));
+        return true;
+    }
+    case ColorRole::text: SetTextColor(dc, surface.text_color); return true;
+    case ColorRole::background: SetBkColor(dc, surface.background_color); return true;
+    }
+    return false;
+}
+
+void SurfaceDrawOps::set_color(ColorRole role, COLORREF color) {
+    Surface& surface = *graphics_context.current_surface;
+    COLORREF& kept = color_of(surface, role);
+    const COLORREF before = kept;
+    kept = color;
+    // A colour the platform can make no pen or brush of changes nothing.
+    if (!install_color(graphics_context.target_dc, role)) kept = before;
+}
+
+COLORREF SurfaceDrawOps::read_color(ColorRole role) { return color_of(*graphics_context.current_surface, role); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -205,6 +206,92 @@ TEST_F(DrawOps, BatchDrawingShowsOnTheWindowOnlyAtTheFlush) {
     pixels = drawn(Target::screen);
     EXPECT_EQ(pixels[1][10 * kSize + 10], 0xFFFFFFu);
     LeaveCriticalSection(&graphics_context.lock);
+}
+
+// put_pixel sets one pixel on each of the target's images (on the screen:
+// the window surface and the window); get_pixel reads it back. A point off
+// the target is left alone and reads as CLR_INVALID.
+TEST_F(DrawOps, PutPixelSetsOnePixelThatGetPixelReads) {
+    const POINT off_target[] = {{-1, 0}, {0, -1}, {kSize, 0}, {0, kSize}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        use(target);
+        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+        put_pixel(5, 7, RGB(10, 20, 30));
+        for (const POINT& point : off_target) put_pixel(point.x, point.y, RGB(255, 255, 255));
+        std::vector<std::uint32_t> expected(kSize * kSize, 0u);
+        expected[7 * kSize + 5] = 0x0A141Eu;  // a DIB pixel is 0x00RRGGBB
+        for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, expected);
+        EXPECT_EQ(get_pixel(5, 7), RGB(10, 20, 30));
+        EXPECT_EQ(get_pixel(6, 7), RGB(0, 0, 0));
+        for (const POINT& point : off_target) EXPECT_EQ(get_pixel(point.x, point.y), CLR_INVALID);
+        LeaveCriticalSection(&graphics_context.lock);
+    }
+}
+
+TEST_F(DrawOps, BatchedPixelsReachTheWindowAtTheFlush) {
+    use(Target::screen);
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    start_batch();
+    put_pixel(3, 4, RGB(255, 255, 255));
+    EXPECT_EQ(drawn(Target::screen)[0][4 * kSize + 3], 0xFFFFFFu);  // in the window surface
+    EXPECT_EQ(drawn(Target::screen)[1][4 * kSize + 3], 0u);         // not yet on the window
+    EXPECT_EQ(get_pixel(3, 4), RGB(255, 255, 255));                 // read from the window surface
+    finish_batch();
+    EXPECT_EQ(drawn(Target::screen)[1][4 * kSize + 3], 0xFFFFFFu);
+    LeaveCriticalSection(&graphics_context.lock);
+}
+
+// Each colour is read back as set, reaches the next drawing on every image of
+// the target, and goes back to its default with reset_defaults.
+TEST_F(DrawOps, ColoursAreReadBackAndDrawnUntilAReset) {
+    struct ColourCase {
+        const char* name;
+        void (*set)(COLORREF);
+        COLORREF (*read)();
+        COLORREF initial;
+    };
+    const ColourCase cases[] = {
+        {"line", set_line_color, read_line_color, RGB(255, 255, 255)},
+        {"fill", set_fill_color, read_fill_color, RGB(255, 255, 255)},
+        {"text", set_text_color, read_text_color, RGB(255, 255, 255)},
+        {"background", set_background_color, read_background_color, RGB(0, 0, 0)},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        use(target);
+        for (const ColourCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.read(), c.initial);
+            c.set(RGB(12, 34, 56));
+            EXPECT_EQ(c.read(), RGB(12, 34, 56));
+        }
+        set_line_color(RGB(255, 0, 0));
+        set_fill_color(RGB(0, 255, 0));
+        set_background_color(RGB(0, 0, 255));
+        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+        fill_circle(kCentre, kCentre, kRadius);
+        for (const std::vector<std::uint32_t>& image : drawn(target)) {
+            EXPECT_EQ(image[kCentre * kSize + kCentre - kRadius], 0xFF0000u);  // the ring's left end
+            EXPECT_EQ(image[kCentre * kSize + kCentre], 0x00FF00u);            // the interior
+        }
+        // A hatch draws its lines in the fill colour and its gaps in the background colour.
+        set_fill_type(BS_HATCHED, HS_HORIZONTAL, nullptr);
+        fill_circle(kCentre, kCentre, kRadius);
+        for (const std::vector<std::uint32_t>& image : drawn(target)) {
+            int lines = 0, gaps = 0;
+            for (int y = kCentre - 8; y < kCentre + 8; ++y) {
+                const std::uint32_t pixel = image[y * kSize + kCentre];
+                lines += pixel == 0x00FF00u;
+                gaps += pixel == 0x0000FFu;
+            }
+            EXPECT_EQ(lines, 2);
+            EXPECT_EQ(gaps, 14);
+        }
+        LeaveCriticalSection(&graphics_context.lock);
+        reset_defaults();
+        for (const ColourCase& c : cases) EXPECT_EQ(c.read(), c.initial) << c.name;
+    }
 }
 
 TEST_F(DrawOps, BatchAndFlushCallsDoNothingWhileASurfaceIsTheTarget) {

@@ -69,6 +69,16 @@ std::uint32_t pixel(std::uint32_t* pixels, int width, int x, int y) { return pix
 void call_every_drawing_function() {
     draw_circle(10, 10, 5);
     fill_circle(10, 10, 5);
+    put_pixel(10, 10, RGB(1, 2, 3));
+    (void)get_pixel(10, 10);
+    set_line_color(RGB(1, 2, 3));
+    set_fill_color(RGB(4, 5, 6));
+    set_text_color(RGB(7, 8, 9));
+    set_background_color(0xFFFFFFFFu);
+    (void)read_line_color();
+    (void)read_fill_color();
+    (void)read_text_color();
+    (void)read_background_color();
     FillStyle style = current_fill_style();
     set_fill_type(BS_HATCHED, HS_CROSS, nullptr);
     apply_fill_style(style);
@@ -130,6 +140,8 @@ void draw_extremes(std::uint32_t* pixels, int width) {
     for (const auto& v : values) {
         draw_circle(v[0], v[1], v[2]);
         fill_circle(v[0], v[1], v[2]);
+        put_pixel(v[0], v[1], static_cast<COLORREF>(v[2]));
+        (void)get_pixel(v[0], v[1]);
     }
     {
         // The window thread may be repainting from the window surface.
