@@ -107,7 +107,7 @@ TEST(ConsoleTerminal, SignalThatEndsTheProcessDuringTheReadRestoresTheMode) {
         TerminalChild child = TerminalChild::on_new_terminal(child_arguments({"getch"}), kEnvironment);
         ASSERT_TRUE(child.started());
         const termios before = child.initial_terminal_mode();
-        ASSERT_TRUE(child.wait_for_raw_mode());
+        ASSERT_TRUE(child.wait_for_read());
         kill(child.pid(), signal_number);
         const int status = child.wait();
         EXPECT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == signal_number);

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -123,6 +125,26 @@ bool TerminalChild::wait_for_raw_mode(std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         if (!(terminal_mode().c_lflag & ICANON)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool TerminalChild::wait_for_read(std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    if (!wait_for_raw_mode(timeout)) return false;
+    const std::string task = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
+    while (Clock::now() < deadline) {
+        // Field 3 of stat is the state; wchan names the kernel function a sleeping thread waits in.
+        std::ifstream stat(task + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t after_name = line.rfind(')');
+        const bool sleeping = after_name != std::string::npos && line.size() > after_name + 2 && line[after_name + 2] == 'S';
+        std::ifstream wchan_file(task + "/wchan");
+        std::string wchan;
+        std::getline(wchan_file, wchan);
+        if (sleeping && !wchan.empty() && wchan != "0") return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

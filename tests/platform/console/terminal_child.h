@@ -38,6 +38,12 @@ public:
     const termios& initial_terminal_mode() const { return initial_mode_; }
     // Waits until the terminal has left line mode (a key read waits); false on timeout.
     bool wait_for_raw_mode(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Waits until the terminal has left line mode and the child's main thread
+    // sleeps in a call of the kernel (the key read's wait); false on timeout.
+    // A signal sent then finds the read waiting, not the mode switch before it,
+    // which holds signals off: under ThreadSanitizer a signal that comes out of
+    // such a hold may be held by the runtime until the thread's next call.
+    bool wait_for_read(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // Types `bytes` at the terminal.
     void type(const std::string& bytes) const;
     // Output read until a line equal to `line` (carriage returns dropped) has come, or the timeout.
