@@ -197,7 +197,11 @@ TEST_F(ConsoleHandover, ClosingTheWindowEndsTheProgramAndRestoresTheTerminal) {
                                               : TerminalChild::without_terminal(steps, environment);
         ASSERT_TRUE(child.started());
         const termios before = child.initial_terminal_mode();
-        ASSERT_EQ(session_.report_lines(1).at(0), "open yes");
+        // With a console the key read never returns; without one it returns at once, and the close
+        // comes once the program reported it, so the close cannot end the program before the report.
+        const std::vector<std::string> expected =
+            c.with_terminal ? std::vector<std::string>{"open yes"} : std::vector<std::string>{"open yes", "code -1"};
+        ASSERT_EQ(session_.report_lines(expected.size()), expected);
         if (c.with_terminal) {
             ASSERT_TRUE(child.wait_for_raw_mode());
         }
@@ -209,9 +213,6 @@ TEST_F(ConsoleHandover, ClosingTheWindowEndsTheProgramAndRestoresTheTerminal) {
         if (c.with_terminal) {
             EXPECT_TRUE(same_terminal_mode(before, child.terminal_mode()));
         }
-        // With a console the key read never returned; without one it returned at once.
-        const std::vector<std::string> expected =
-            c.with_terminal ? std::vector<std::string>{"open yes"} : std::vector<std::string>{"open yes", "code -1"};
         EXPECT_EQ(session_.report_lines(9, 0ms), expected);
     }
 }
