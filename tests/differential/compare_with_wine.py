@@ -2,11 +2,12 @@
 """Runs figure_cases natively (the POSIX stand-in) and its Windows build under
 Wine on the same seeded cases and compares the pixels of every case.
 
-    compare_with_wine.py NATIVE_PROGRAM WINDOWS_PROGRAM [--seed=S] [--count=N]
+    compare_with_wine.py NATIVE_PROGRAM WINDOWS_PROGRAM [--seed=S] [--count=N] [--figure=F]
 
-The Wine session (WINEPREFIX, DISPLAY, a running wineserver) is the caller's.
-Prints one summary line; for each differing case (the first few) both
-pictures side by side. Exit status: 0 when every case matched, 1 when some
+Every family the native program lists, or only F; N cases of each. The Wine
+session (WINEPREFIX, DISPLAY, a running wineserver) is the caller's. Prints a
+summary line per family; for each differing case (the first few of a family)
+both pictures side by side. Exit status: 0 when every case matched, 1 when some
 did not, 2 when a program could not be run or printed something unexpected.
 """
 import subprocess
@@ -51,30 +52,38 @@ def side_by_side(left, right):
     return "\n".join(lines)
 
 
-def main():
-    if len(sys.argv) < 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    native, windows = sys.argv[1], sys.argv[2]
-    options = {"--seed": "20261216", "--count": "4000"}
-    for argument in sys.argv[3:]:
-        name, _, value = argument.partition("=")
-        if name not in options or not value.isdigit():
-            print(f"compare_with_wine: unknown argument {argument}", file=sys.stderr)
-            return 2
-        options[name] = value
-    listing = [f"--seed={options['--seed']}", f"--count={options['--count']}"]
-    count = int(options["--count"])
+def compare_family(native, windows, family, seed, count):
+    """Compares one family's cases; the number of cases that differ."""
+    listing = [f"--figure={family}", f"--seed={seed}", f"--count={count}"]
     ours = hashes(run([native] + listing), count, "the stand-in")
     wines = hashes(run(["wine", windows] + listing), count, "Wine")
 
     differing = [index for index in range(count) if ours[index][0] != wines[index][0]]
     for index in differing[:SHOWN]:
-        one = [f"--seed={options['--seed']}", f"--case={index}", "--dump"]
-        print(f"case {index}: {ours[index][1]}")
+        one = [f"--figure={family}", f"--seed={seed}", f"--case={index}", "--dump"]
+        print(f"{family} case {index}: {ours[index][1]}")
         print(side_by_side(run([native] + one)[1:], run(["wine", windows] + one)[1:]))
-    print(f"compare_with_wine: {count - len(differing)} of {count} cases drew the same pixels"
-          f" (seed {options['--seed']})")
+    print(f"compare_with_wine: {family}: {count - len(differing)} of {count} cases drew the same pixels"
+          f" (seed {seed})")
+    return len(differing)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    native, windows = sys.argv[1], sys.argv[2]
+    options = {"--seed": "20261216", "--count": "4000", "--figure": ""}
+    for argument in sys.argv[3:]:
+        name, _, value = argument.partition("=")
+        if name not in options or not value or (name != "--figure" and not value.isdigit()):
+            print(f"compare_with_wine: unknown argument {argument}", file=sys.stderr)
+            return 2
+        options[name] = value
+    families = [options["--figure"]] if options["--figure"] else run([native, "--families"])
+    differing = 0
+    for family in families:
+        differing += compare_family(native, windows, family, options["--seed"], int(options["--count"]))
     return 1 if differing else 0
 
 

@@ -1,0 +1,128 @@
+#include "tests/differential/probe.h"
+
+#include <cstdio>
+
+namespace probe {
+
+bool running_under_wine() {
+#if defined(_WIN32)
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+Canvas::Canvas() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kCanvasWidth;
+    info.bmiHeader.biHeight = -kCanvasHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    if (!dc_) return;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_ || !bits) return;
+    old_bitmap_ = SelectObject(dc_, bitmap_);
+    words_ = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i) words_[i] = kUntouched;
+    SetTextColor(dc_, kTextColor);
+    SetBkColor(dc_, kBackgroundColor);
+}
+
+Canvas::~Canvas() {
+    if (old_bitmap_) SelectObject(dc_, old_bitmap_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+}
+
+std::vector<std::uint32_t> Canvas::pixels() const {
+    GdiFlush();
+    return std::vector<std::uint32_t>(words_, words_ + kCanvasWidth * kCanvasHeight);
+}
+
+HBRUSH make_brush(int kind) {
+    static const std::uint8_t pattern_bits[8 * 2] = {0xF0, 0, 0xE1, 0, 0xC3, 0, 0x87, 0,
+                                                     0x0F, 0, 0x1E, 0, 0x3C, 0, 0x78, 0};
+    switch (kind) {
+    case 0: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    case 1: return CreateSolidBrush(kBrushColor);
+    case 8: {
+        HBITMAP bits = CreateBitmap(8, 8, 1, 1, pattern_bits);
+        HBRUSH brush = CreatePatternBrush(bits);
+        DeleteObject(bits);
+        return brush;
+    }
+    case 9: {
+        struct {
+            BITMAPINFOHEADER header;
+            std::uint32_t pixels[4 * 3];
+        } dib{};
+        dib.header.biSize = sizeof(BITMAPINFOHEADER);
+        dib.header.biWidth = 4;
+        dib.header.biHeight = -3;
+        dib.header.biPlanes = 1;
+        dib.header.biBitCount = 32;
+        dib.header.biCompression = BI_RGB;
+        for (int i = 0; i < 12; ++i) dib.pixels[i] = 0x00102030u * static_cast<std::uint32_t>(i + 1);
+        LOGBRUSH description{BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(&dib)};
+        return CreateBrushIndirect(&description);
+    }
+    default: return CreateHatchBrush(kind - 2, kBrushColor);
+    }
+}
+
+void delete_brush(int kind, HBRUSH brush) {
+    if (kind != 0 && brush) DeleteObject(brush);
+}
+
+std::uint64_t hash_of(const std::vector<std::uint32_t>& pixels) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (std::uint32_t word : pixels) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash = (hash ^ ((word >> shift) & 0xFF)) * 0x100000001B3ull;
+        }
+    }
+    return hash;
+}
+
+char symbol(std::uint32_t pixel) {
+    if (pixel == kUntouched) return '.';
+    if (pixel == 0x00FFFFFF) return '#';
+    if (pixel == 0x00C83C1E) return 'o';  // the brush colour, as a DIB pixel
+    if (pixel == 0x000000FF) return 't';  // the text colour
+    if (pixel == 0x00008000) return 'b';  // the background colour
+    return 'p';
+}
+
+void dump(const std::vector<std::uint32_t>& pixels) {
+    int left = kCanvasWidth, top = kCanvasHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        for (int x = 0; x < kCanvasWidth; ++x) {
+            if (pixels[static_cast<std::size_t>(y) * kCanvasWidth + x] == kUntouched) continue;
+            left = left < x ? left : x;
+            right = right > x ? right : x;
+            top = top < y ? top : y;
+            bottom = bottom > y ? bottom : y;
+        }
+    }
+    if (right < 0) {
+        std::printf("(nothing drawn)\n");
+        return;
+    }
+    left = left > 0 ? left - 1 : 0;
+    top = top > 0 ? top - 1 : 0;
+    right = right + 1 < kCanvasWidth ? right + 1 : right;
+    bottom = bottom + 1 < kCanvasHeight ? bottom + 1 : bottom;
+    std::printf("columns %d to %d\n", left, right);
+    for (int y = top; y <= bottom; ++y) {
+        std::printf("%4d ", y);
+        for (int x = left; x <= right; ++x) std::putchar(symbol(pixels[static_cast<std::size_t>(y) * kCanvasWidth + x]));
+        std::putchar('\n');
+    }
+}
+
+}  // namespace probe
