@@ -62,6 +62,23 @@ int WINAPI SetBkMode(HDC handle, int mode) {
     return previous;
 }
 
+int WINAPI SetROP2(HDC handle, int mode) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    if (mode < R2_BLACK || mode > R2_WHITE) return fail(ERROR_INVALID_PARAMETER, 0);
+    const int previous = dc->rop2;
+    dc->rop2 = mode;
+    return previous;
+}
+
+int WINAPI GetROP2(HDC handle) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    return dc->rop2;
+}
+
 int WINAPI GetBkMode(HDC handle) {
     GdiLock lock;
     std::shared_ptr<DeviceContext> dc = find_dc(handle);

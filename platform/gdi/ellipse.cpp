@@ -3,14 +3,15 @@
  * taken to device space, and the figure handed to the rasterizer.
  *
  * Both corners go through the world transform (transform.h) and a reversed
- * box is put the right way round. In GM_COMPATIBLE the box excludes its right
+ * box is put the right way round. The DC's binary raster operation applies
+ * to the outline and the interior alike (raster/mix.h). In GM_COMPATIBLE the box excludes its right
  * column and bottom row, as on the platform, and a box left empty by that
  * draws nothing (TRUE); in GM_ADVANCED it includes them.
  * Limits: DCs holding a 1-bit bitmap cannot be drawn on (FALSE,
  * ERROR_NOT_SUPPORTED); a corner beyond the device range (transform.h) is
  * refused (FALSE, ERROR_INVALID_PARAMETER). The screen DC has no pixels, so
  * its figures are clipped away.
- * Depends on: gdi_objects.h, figure_style.h, transform.h, raster/raster.h,
+ * Depends on: gdi_objects.h, figure_style.h, transform.h, raster/raster.h, raster/mix.h,
  * kernel/last_error.h.
  */
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "platform/gdi/figure_style.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/raster/mix.h"
 #include "platform/gdi/raster/raster.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
@@ -72,12 +74,29 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
     }
     const RECT& clip = target.writable;
     if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
-    draw_ellipse(canvas_of(target), box, stroke, paint);
-
-    if (target.notify) {
-        const RECT area = touched_area(box, stroke, clip);
-        if (area.left < area.right && area.top < area.bottom) target.notify->damaged(area);
+    const RECT area = touched_area(box, stroke, clip);
+    const auto draw_part = [&](const Stroke& part_stroke, const Paint& part_paint) {
+        draw_mixed(canvas_of(target), {area.left, area.top, area.right, area.bottom}, dc->rop2,
+                   [&](const Canvas& canvas, int dx, int dy) {
+                       const Box moved_box{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+                       draw_ellipse(canvas, moved_box, part_stroke, moved(part_paint, dx, dy));
+                   });
+    };
+    try {
+        if (dc->rop2 != kCopyPen && stroke.visible && paint.kind != Paint::Kind::none) {
+            // NOTE: the brush covers the whole figure, the outline's pixels
+            // too, and the pen goes over it: under a raster operation other
+            // than copying, those pixels meet both.
+            draw_part(Stroke{}, paint);
+            draw_part(stroke, Paint{});
+        } else {
+            draw_part(stroke, paint);
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }
+
+    if (target.notify && area.left < area.right && area.top < area.bottom) target.notify->damaged(area);
     return TRUE;
 }
 

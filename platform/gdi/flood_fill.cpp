@@ -1,7 +1,7 @@
 /*
  * ExtFloodFill and FloodFill: the DC's brush over the 4-connected region
  * around a point, bounded by a colour (FLOODFILLBORDER) or made of one
- * (FLOODFILLSURFACE).
+ * (FLOODFILLSURFACE), under the DC's binary raster operation.
  *
  * The point goes through the world transform; the region is searched within
  * what the DC can write. Failures return FALSE without a last error, as the
@@ -13,7 +13,7 @@
  * ERROR_NOT_SUPPORTED); a region too large for the bookkeeping fails with
  * ERROR_NOT_ENOUGH_MEMORY.
  * Depends on: gdi_objects.h, figure_style.h, pixel_format.h, transform.h,
- * raster/flood_fill.h, kernel/last_error.h.
+ * raster/flood_fill.h, raster/mix.h, kernel/last_error.h.
  */
 #include <memory>
 #include <new>
@@ -22,6 +22,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/pixel_format.h"
 #include "platform/gdi/raster/flood_fill.h"
+#include "platform/gdi/raster/mix.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
@@ -47,7 +48,13 @@ BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT type) {
         // NOTE: only the two types are documented; any other fills as
         // FLOODFILLSURFACE, as the Windows build does under Wine.
         const FloodRule rule = type == FLOODFILLBORDER ? FloodRule::up_to_border : FloodRule::same_color;
-        covered = flood_fill(canvas_of(target), device.x, device.y, pixel_of(color), rule, paint);
+        const Canvas canvas = canvas_of(target);
+        // The region is found before anything is painted, whatever the raster operation.
+        const std::vector<FloodRun> runs = find_flood_region(canvas, device.x, device.y, pixel_of(color), rule);
+        covered = bounds_of(runs);
+        draw_mixed(canvas, covered, dc->rop2, [&](const Canvas& drawn_on, int dx, int dy) {
+            paint_runs(drawn_on, runs, moved(paint, dx, dy), dx, dy);
+        });
     } catch (const std::bad_alloc&) {
         return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }

@@ -14,6 +14,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/pixel_format.h"
+#include "platform/gdi/raster/mix.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
@@ -54,6 +55,8 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
     }
     std::uint32_t pixel = pixel_of(color);
     if (target.rows.bits_per_pixel == 32) {
+        // NOTE: the pixel meets the one below through the DC's binary raster operation, as figures do.
+        if (dc->rop2 != kCopyPen) pixel = mix_pixel(dc->rop2, pixel, target.rows.get(device.x, device.y));
         target.rows.put(device.x, device.y, pixel);
     } else {
         const std::uint8_t bit = nearest_mono_bit(pixel);

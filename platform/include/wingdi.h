@@ -120,6 +120,24 @@ extern "C" {
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
 
+/* Binary raster operations: how a pen or brush pixel (P) meets the one drawn on (D). */
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
 /* Flood fill types. */
 #define FLOODFILLBORDER 0
 #define FLOODFILLSURFACE 1
@@ -236,6 +254,8 @@ UINT WINAPI RealizePalette(HDC dc);
 int WINAPI SetGraphicsMode(HDC dc, int mode);
 int WINAPI GetGraphicsMode(HDC dc);
 int WINAPI SetBkMode(HDC dc, int mode);
+int WINAPI SetROP2(HDC dc, int mode);
+int WINAPI GetROP2(HDC dc);
 int WINAPI GetBkMode(HDC dc);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 COLORREF WINAPI GetBkColor(HDC dc);

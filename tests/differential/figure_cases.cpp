@@ -7,6 +7,8 @@
 //                                               a line per case: index, hash of the pixels, the case
 //   figure_cases [--figure=F] --seed=S --case=I --dump
 //                                               case I of the seed, and its pixels as characters
+//   figure_cases [--figure=F] --seed=S --case=I --words
+//                                               the same with every pixel word in hexadecimal
 //   figure_cases [--figure=F] <the family's own options> [--dump]
 //
 // The family is the ellipse's unless --figure names another.
@@ -22,7 +24,7 @@
 
 namespace {
 
-const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kFloodFamily};
+const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kFloodFamily, &kMixFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {
@@ -39,7 +41,7 @@ bool starts_with(const char* argument, const char* prefix, const char** value) {
 }
 
 // Draws and prints case `index`; false when the canvas could not be made.
-bool print_case(const FigureFamily& family, std::uint64_t seed, int index, bool dump_pixels) {
+bool print_case(const FigureFamily& family, std::uint64_t seed, int index, bool dump_pixels, bool words) {
     probe::Canvas canvas;
     if (!canvas.ready()) return false;
     std::string description;
@@ -48,6 +50,12 @@ bool print_case(const FigureFamily& family, std::uint64_t seed, int index, bool 
     std::printf("%d %016" PRIx64 " %s%s\n", index, probe::hash_of(pixels), description.c_str(),
                 drawn ? "" : " (failed)");
     if (dump_pixels) probe::dump(pixels);
+    for (int y = 0; words && y < probe::kCanvasHeight; ++y) {
+        for (int x = 0; x < probe::kCanvasWidth; ++x) {
+            std::printf("%08x%c", pixels[static_cast<std::size_t>(y) * probe::kCanvasWidth + x],
+                        x + 1 < probe::kCanvasWidth ? ' ' : '\n');
+        }
+    }
     return true;
 }
 
@@ -59,6 +67,7 @@ int main(int argc, char** argv) {
     int count = -1;
     int only = -1;
     bool dump_pixels = false;
+    bool words = false;
     std::vector<std::string> own_options;
     for (int i = 1; i < argc; ++i) {
         const char* value = nullptr;
@@ -79,6 +88,8 @@ int main(int argc, char** argv) {
             only = std::atoi(value);
         } else if (std::strcmp(argv[i], "--dump") == 0) {
             dump_pixels = true;
+        } else if (std::strcmp(argv[i], "--words") == 0) {
+            words = true;
         } else {
             own_options.emplace_back(argv[i]);
         }
@@ -91,7 +102,7 @@ int main(int argc, char** argv) {
     const int first = only >= 0 ? only : 0;
     const int end = only >= 0 ? only + 1 : count;
     for (int index = first; index < end; ++index) {
-        if (!print_case(*family, seed, index, dump_pixels)) {
+        if (!print_case(*family, seed, index, dump_pixels, words)) {
             std::fprintf(stderr, "figure_cases: no canvas to draw on\n");
             return 1;
         }

@@ -23,5 +23,6 @@ struct FigureFamily {
 
 extern const FigureFamily kEllipseFamily;
 extern const FigureFamily kFloodFamily;
+extern const FigureFamily kMixFamily;
 
 #endif

@@ -43,6 +43,12 @@ inline constexpr char EllipseShortOfAThinBoxFillsStaleRows[] =
     "top and bottom rows: Wine fills those two rows from stale memory, often across the whole "
     "target, and differently from call to call; Windows leaves them alone";
 
+inline constexpr char EllipseOfFewRowsCoversSomePixelsTwice[] =
+    "Ellipse of a box less than 8 pixels across either way, under a binary raster operation other "
+    "than R2_COPYPEN: Wine draws some of the outline's or the interior's pixels twice, so that an "
+    "operation like R2_NOT or R2_XORPEN undoes itself there; the platform draws each pixel of a "
+    "figure's outline once and each of its interior once";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

@@ -4,6 +4,7 @@
  * that run for runs not yet taken, one seed each. Taken pixels are kept in a
  * bit per clip pixel; the runs are painted once the region is complete.
  */
+#include <algorithm>
 #include <vector>
 
 #include "platform/gdi/raster/flood_fill.h"
@@ -14,12 +15,6 @@ namespace kelvo::gdi {
 namespace {
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
-
-struct Run {
-    int y;
-    int x0;
-    int x1;
-};
 
 class RegionWalk {
 public:
@@ -39,8 +34,8 @@ public:
     bool open(int x, int y) const { return !taken(x, y) && belongs(x, y); }
 
     // Walks the region from (x, y), which is open, and returns its runs.
-    std::vector<Run> walk(int x, int y) {
-        std::vector<Run> runs;
+    std::vector<FloodRun> walk(int x, int y) {
+        std::vector<FloodRun> runs;
         std::vector<std::pair<int, int>> seeds{{x, y}};
         while (!seeds.empty()) {
             const auto [sx, sy] = seeds.back();
@@ -88,21 +83,39 @@ private:
 
 }  // namespace
 
-ClipBounds flood_fill(const Canvas& canvas, int x, int y, std::uint32_t color, FloodRule rule, const Paint& paint) {
+std::vector<FloodRun> find_flood_region(const Canvas& canvas, int x, int y, std::uint32_t color, FloodRule rule) {
     const ClipBounds clip = usable_clip(canvas);
     if (clip.empty() || x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return {};
     RegionWalk region(canvas, clip, color, rule);
     if (!region.belongs(x, y)) return {};
-    const std::vector<Run> runs = region.walk(x, y);
+    return region.walk(x, y);
+}
 
-    ClipBounds covered{x, y, x + 1, y + 1};
-    const SpanPainter painter(canvas, paint, /*repeat_tiles=*/runs.size() > 16);
-    for (const Run& run : runs) {
-        covered = {std::min(covered.left, run.x0), std::min(covered.top, run.y), std::max(covered.right, run.x1 + 1),
-                   std::max(covered.bottom, run.y + 1)};
-        if (painter.active()) painter.paint(run.y, {run.x0, run.x1});
+ClipBounds bounds_of(const std::vector<FloodRun>& runs) {
+    if (runs.empty()) return {};
+    ClipBounds bounds{runs[0].x0, runs[0].y, runs[0].x1 + 1, runs[0].y + 1};
+    for (const FloodRun& run : runs) {
+        bounds = {std::min(bounds.left, run.x0), std::min(bounds.top, run.y), std::max(bounds.right, run.x1 + 1),
+                  std::max(bounds.bottom, run.y + 1)};
     }
-    return covered;
+    return bounds;
+}
+
+void paint_runs(const Canvas& canvas, const std::vector<FloodRun>& runs, const Paint& paint, int dx, int dy) {
+    const SpanPainter painter(canvas, paint, /*repeat_tiles=*/runs.size() > 16);
+    if (!painter.active()) return;
+    for (const FloodRun& run : runs) {
+        const int y = run.y + dy;
+        if (y < painter.clip().top || y >= painter.clip().bottom) continue;
+        const ClippedRun clipped = clip_run(painter.clip(), run.x0 + dx, run.x1 + dx);
+        if (!clipped.empty()) painter.paint(y, clipped);
+    }
+}
+
+ClipBounds flood_fill(const Canvas& canvas, int x, int y, std::uint32_t color, FloodRule rule, const Paint& paint) {
+    const std::vector<FloodRun> runs = find_flood_region(canvas, x, y, color, rule);
+    paint_runs(canvas, runs, paint);
+    return bounds_of(runs);
 }
 
 }  // namespace kelvo::gdi

@@ -11,6 +11,7 @@
 #define KELVO_PLATFORM_GDI_RASTER_FLOOD_FILL_H
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/raster/clip_bounds.h"
 #include "platform/gdi/raster/raster.h"
@@ -21,10 +22,23 @@ namespace kelvo::gdi {
 // region) or those of it (the region is that colour).
 enum class FloodRule { up_to_border, same_color };
 
-// Covers with `paint` the region around (x, y) whose pixels (their low 24
-// bits) follow `rule` for `color`, and returns the bounds of what it covered;
-// empty when (x, y) lies outside the clip or does not follow the rule.
-// Throws std::bad_alloc when the bookkeeping does not fit in memory.
+// One row's run of a region: columns x0..x1 of row y.
+struct FloodRun {
+    int y;
+    int x0;
+    int x1;
+};
+
+// The region around (x, y) whose pixels (their low 24 bits) follow `rule` for
+// `color`, as runs; none when (x, y) lies outside the clip or does not follow
+// the rule. Throws std::bad_alloc when the bookkeeping does not fit in memory.
+std::vector<FloodRun> find_flood_region(const Canvas& canvas, int x, int y, std::uint32_t color, FloodRule rule);
+// The bounds of the runs; empty for none.
+ClipBounds bounds_of(const std::vector<FloodRun>& runs);
+// Covers the runs, moved by (dx, dy), with `paint`.
+void paint_runs(const Canvas& canvas, const std::vector<FloodRun>& runs, const Paint& paint, int dx = 0, int dy = 0);
+
+// Finds the region and covers it with `paint`; the bounds of what it covered.
 ClipBounds flood_fill(const Canvas& canvas, int x, int y, std::uint32_t color, FloodRule rule, const Paint& paint);
 // The same region found pixel by pixel, with a queue and no spans: the reference.
 ClipBounds flood_fill_reference(const Canvas& canvas, int x, int y, std::uint32_t color, FloodRule rule,

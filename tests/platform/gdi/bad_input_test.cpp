@@ -310,6 +310,14 @@ const BadCall kBadCalls[] = {
     {"SetPixel outside", [](const Handles& h) { return SetPixel(h.dc, 0, -1, 0) == CLR_INVALID; },
      ERROR_INVALID_PARAMETER},
 
+    {"SetROP2 stale", [](const Handles& h) { return SetROP2(h.stale_dc, R2_XORPEN) == 0; }, ERROR_INVALID_HANDLE},
+    {"SetROP2 below the codes", [](const Handles& h) { return SetROP2(h.dc, 0) == 0 && GetROP2(h.dc) == R2_COPYPEN; },
+     ERROR_INVALID_PARAMETER},
+    {"SetROP2 above the codes",
+     [](const Handles& h) { return SetROP2(h.dc, R2_WHITE + 1) == 0 && GetROP2(h.dc) == R2_COPYPEN; },
+     ERROR_INVALID_PARAMETER},
+    {"GetROP2 stale", [](const Handles& h) { return GetROP2(h.stale_dc) == 0; }, ERROR_INVALID_HANDLE},
+
     // Flood fill fails without a last error where the platform documents none.
     {"ExtFloodFill stale",
      [](const Handles& h) { return !ExtFloodFill(h.stale_dc, 0, 0, 0, FLOODFILLBORDER); }, ERROR_INVALID_HANDLE},

@@ -1,0 +1,93 @@
+// Binary raster operation cases: a scene drawn plainly, then under one of the
+// sixteen operations (or an invalid one) an ellipse with any brush, a few
+// pixels, or a flood fill.
+#include <cstdio>
+#include <string>
+
+#include "tests/differential/figure_family.h"
+#include "tests/differential/probe.h"
+
+namespace {
+
+using probe::Random;
+
+struct Case {
+    int rop2 = 13;
+    int call = 0;  // 0 an ellipse, 1 pixels, 2 a flood fill
+    RECT box{};
+    int brush = 1;
+    bool pen = true;
+    bool opaque = true;
+};
+
+Case make_case(std::uint64_t seed, int index) {
+    Random random = probe::random_for_case(seed, index);
+    Case c;
+    c.rop2 = random.below(20) == 0 ? random.between(-1, 18) : random.between(1, 16);
+    c.call = random.below(3);
+    // NOTE: boxes of at least 8 pixels each way, in the compatible mode: the
+    // known Wine differences of ellipses (EllipseOfFewRowsCoversSomePixelsTwice
+    // among them) are not what this family compares.
+    const int left = random.between(-30, probe::kCanvasWidth), top = random.between(-30, probe::kCanvasHeight);
+    c.box = {left, top, left + random.between(8, 120), top + random.between(8, 90)};
+    c.brush = random.below(probe::kBrushKinds);
+    c.pen = random.below(4) != 0;
+    c.opaque = random.below(2) == 0;
+    return c;
+}
+
+// Colours to mix with: two overlapping filled ellipses over the grey canvas.
+void draw_scene(HDC dc) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(250, 250, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(20, 90, 200));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    Ellipse(dc, 10, 10, 100, 90);
+    Ellipse(dc, 60, 30, 150, 115);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {
+    const Case c = make_case(seed, index);
+    static const char* const calls[] = {"Ellipse", "SetPixel", "ExtFloodFill"};
+    char text[200];
+    std::snprintf(text, sizeof text, "SetROP2(%d) then %s(%ld, %ld, %ld, %ld) pen=%d brush=%d %s", c.rop2, calls[c.call],
+                  static_cast<long>(c.box.left), static_cast<long>(c.box.top), static_cast<long>(c.box.right),
+                  static_cast<long>(c.box.bottom), c.pen ? 1 : 0, c.brush, c.opaque ? "opaque" : "transparent");
+    description = text;
+    draw_scene(dc);
+    HPEN pen = c.pen ? CreatePen(PS_SOLID, 1, probe::kPenColor) : static_cast<HPEN>(GetStockObject(NULL_PEN));
+    HBRUSH brush = probe::make_brush(c.brush);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    SetBkMode(dc, c.opaque ? OPAQUE : TRANSPARENT);
+    const bool set = SetROP2(dc, c.rop2) != 0;
+    bool drawn = true;
+    switch (c.call) {
+    case 0: drawn = Ellipse(dc, c.box.left, c.box.top, c.box.right, c.box.bottom) != FALSE; break;
+    case 1:
+        for (int i = 0; i < 20; ++i) {
+            const int x = c.box.left + i * 7 % 40, y = c.box.top + i * 3 % 20;
+            SetPixel(dc, x, y, RGB(i * 12, 255 - i * 12, 77));
+        }
+        break;
+    default: {
+        const int x = (c.box.left + c.box.right) / 2, y = (c.box.top + c.box.bottom) / 2;
+        const COLORREF found = GetPixel(dc, x, y);
+        drawn = found != CLR_INVALID && ExtFloodFill(dc, x, y, found, FLOODFILLSURFACE) != FALSE;
+    }
+    }
+    SetROP2(dc, R2_COPYPEN);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    if (c.pen) DeleteObject(pen);
+    probe::delete_brush(c.brush, brush);
+    return set && drawn;
+}
+
+}  // namespace
+
+const FigureFamily kMixFamily{"mix", draw_seeded_case, nullptr};
