@@ -2,13 +2,17 @@
 // operation), InvertRect and RoundRect over boxes of every size class, partly
 // off the canvas, given corner to corner the other way round or empty, in
 // both graphics modes, with and without a pen, over every brush kind and both
-// background modes.
+// background modes. Pens are one pixel wide.
+//
+// RoundRect steers around two known Wine differences: see round_rect_box and
+// make_case.
 //
 // Options of its own:
 //   --call=rectangle|fillrect|framerect|patblt|invertrect|roundrect --box=L,T,R,B
 //       [--mode=compatible|advanced] [--pen=0|1] [--brush=K] [--background=opaque|transparent]
 //       [--rop=patcopy|patinvert|dstinvert|blackness|whiteness] [--corner=W,H]
 //                 one case given by hand (PatBlt takes L, T as its corner and R - L, B - T as its size)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,9 +80,55 @@ Case random_case(Random& random) {
     return c;
 }
 
+// RoundRect's device box, and its corner held within it, in pixels.
+struct RoundedBox {
+    long long width = 0;
+    long long height = 0;
+    long long corner_width = 0;
+    long long corner_height = 0;
+
+    // Corners of at most two pixels either way are square: the figure is a rectangle.
+    bool square() const { return corner_width <= 2 || corner_height <= 2; }
+};
+
+RoundedBox rounded_box(const Case& c) {
+    RoundedBox rounded;
+    rounded.width = std::llabs(static_cast<long long>(c.box.right) - c.box.left) + (c.advanced ? 1 : 0);
+    rounded.height = std::llabs(static_cast<long long>(c.box.bottom) - c.box.top) + (c.advanced ? 1 : 0);
+    rounded.corner_width = std::min<long long>(c.corner_width, rounded.width);
+    rounded.corner_height = std::min<long long>(c.corner_height, rounded.height);
+    return rounded;
+}
+
 Case make_case(std::uint64_t seed, int index) {
     Random random = probe::random_for_case(seed, index);
-    return random_case(random);
+    for (;;) {
+        Case c = random_case(random);
+        if (c.call != Call::round_rect) return c;
+        // The corner's curve must reach its box's top and bottom rows, as for
+        // the ellipse (probe::curve_reaches_box_edges).
+        const RoundedBox rounded = rounded_box(c);
+        // An advanced-mode box with no width or height is one pixel across on
+        // the platform, and Wine draws nothing of it (as for the ellipse): no
+        // such box is handed to Wine.
+        if (c.advanced && (rounded.width == 1 || rounded.height == 1)) continue;
+        if (rounded.square() || probe::curve_reaches_box_edges(rounded.corner_width, rounded.corner_height)) return c;
+    }
+}
+
+// The box handed to RoundRect. Under Wine an advanced-mode box with rounded
+// corners is given one pixel larger on the right and at the bottom: Wine
+// leaves those edges out in that mode, where the platform includes them (the
+// known Wine difference RoundRectInAdvancedModeLeavesOutRightAndBottomEdges).
+// With square corners Wine keeps them, as for Rectangle.
+RECT round_rect_box(const Case& c) {
+    RECT box = c.box;
+    if (!c.advanced || !probe::running_under_wine() || rounded_box(c).square()) return box;
+    box = {std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+           std::max(box.top, box.bottom)};
+    ++box.right;
+    ++box.bottom;
+    return box;
 }
 
 bool draw_call(const Case& c, HDC dc, HBRUSH brush) {
@@ -89,8 +139,10 @@ bool draw_call(const Case& c, HDC dc, HBRUSH brush) {
     case Call::frame_rect: return FrameRect(dc, &b, brush) != 0;
     case Call::pat_blt: return PatBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, kRops[c.rop]) != 0;
     case Call::invert_rect: return InvertRect(dc, &b) != 0;
-    case Call::round_rect:
-        return RoundRect(dc, b.left, b.top, b.right, b.bottom, c.corner_width, c.corner_height) != 0;
+    case Call::round_rect: {
+        const RECT r = round_rect_box(c);
+        return RoundRect(dc, r.left, r.top, r.right, r.bottom, c.corner_width, c.corner_height) != 0;
+    }
     }
     return false;
 }

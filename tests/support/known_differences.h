@@ -43,6 +43,12 @@ inline constexpr char EllipseShortOfAThinBoxFillsStaleRows[] =
     "top and bottom rows: Wine fills those two rows from stale memory, often across the whole "
     "target, and differently from call to call; Windows leaves them alone";
 
+inline constexpr char RoundRectInAdvancedModeLeavesOutRightAndBottomEdges[] =
+    "RoundRect in GM_ADVANCED: Wine leaves out the right and bottom edges of the bounding box, "
+    "which Windows includes in that mode, as for every rectangle-bounded figure (Wine keeps them "
+    "when the corners are square, at most two pixels either way, drawing a rectangle, but draws a "
+    "box of no width or height not at all)";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

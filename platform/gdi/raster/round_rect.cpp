@@ -9,7 +9,8 @@
  * where e is where the corner ellipse's row enters it: the ellipse row y - top
  * for the upper half of the corner, its mirror for the lower half, and its
  * widest row in between. A corner ellipse row that is empty leaves the
- * figure's row empty. Corners of at most two pixels either way are square.
+ * figure's row empty. Corners of at most two pixels either way are square:
+ * the figure is then exactly draw_rectangle's, pen or no pen.
  *
  * As for the ellipse, a 1-pixel pen draws the figure's 4-connected border and
  * the paint covers the rest; without a pen the paint covers it all.
@@ -21,7 +22,7 @@
  * looked at, and the corner's rows are asked for over that range only.
  *
  * Limits: an inverted box draws nothing; corner sizes below 1 count as 1.
- * Depends on ellipse_rows.h, span_painter.h, span_kernels.h.
+ * Depends on ellipse_rows.h, span_painter.h, span_kernels.h, draw_rectangle.
  */
 #include <algorithm>
 #include <cstdint>
@@ -124,6 +125,12 @@ void draw_round_rect(const Canvas& canvas, const Box& box, int corner_width, int
     const std::int64_t height = static_cast<std::int64_t>(box.bottom) - box.top + 1;
     const std::int64_t corner_w = std::clamp<std::int64_t>(corner_width, 1, width);
     const std::int64_t corner_h = std::clamp<std::int64_t>(corner_height, 1, height);
+    if (corner_w <= 2 || corner_h <= 2) {
+        // Square corners: the figure is the platform's rectangle, whose
+        // paint without a pen stops short of the right and bottom edges.
+        draw_rectangle(canvas, box, stroke, paint);
+        return;
+    }
     const std::int64_t first_row = std::max<std::int64_t>(box.top, clip.top);
     const std::int64_t last_row = std::min<std::int64_t>(box.bottom, clip.bottom - 1);
     if (first_row > last_row) {
