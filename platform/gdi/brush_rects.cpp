@@ -4,7 +4,8 @@
  *
  * The rectangle covers left..right and top..bottom less its right column and
  * bottom row, in either graphics mode; a reversed one covers what area_fill.h
- * describes (FillRect, InvertRect), or nothing (FrameRect, as documented).
+ * describes (FillRect, InvertRect), or nothing (FrameRect, as documented;
+ * it then fails, as measured on the platform, with ERROR_INVALID_PARAMETER).
  * The brush's pattern starts at the device origin, and a hatch leaves its
  * gaps alone in TRANSPARENT background mode, as for figures.
  * Limits: the brush must be a brush handle; the platform's other form, a
@@ -49,11 +50,8 @@ int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     GdiLock lock;
     if (const int failed = refusal(dc, rect); failed >= 0) return failed;
     if (brush == nullptr) return fail(ERROR_INVALID_HANDLE, 0);
-    if (rect->right <= rect->left || rect->bottom <= rect->top) {
-        // Nothing to frame; the brush must still be one.
-        if (!find_object<Brush>(brush, ObjectKind::brush)) return fail(ERROR_INVALID_HANDLE, 0);
-        return TRUE;
-    }
+    if (!find_object<Brush>(brush, ObjectKind::brush)) return fail(ERROR_INVALID_HANDLE, 0);
+    if (rect->right <= rect->left || rect->bottom <= rect->top) return fail(ERROR_INVALID_PARAMETER, 0);
     return change_area(dc, corners_of(*rect), AreaOperation::frame, brush);
 }
 
