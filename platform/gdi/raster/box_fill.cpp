@@ -119,7 +119,8 @@ void invert_box(const Canvas& canvas, const Box& box, const Paint& paint) {
         }
         const std::int64_t tile_row = floor_mod(y - paint.origin_y, paint.tile_height) * paint.tile_width;
         for (int x = run.x0; x <= run.x1; ++x) {
-            const std::int64_t at = tile_row + floor_mod(x - static_cast<std::int64_t>(paint.origin_x), paint.tile_width);
+            const std::int64_t column = floor_mod(x - static_cast<std::int64_t>(paint.origin_x), paint.tile_width);
+            const std::int64_t at = tile_row + column;
             if (paint.mask == nullptr || paint.mask[at] != 0) {
                 row[x] ^= paint.tile[at];
             }
