@@ -4,19 +4,21 @@
  *
  * Boxes are clipped in 64-bit arithmetic, so any int box is safe, and only
  * the rows and columns inside the clip are visited. Covering goes through
- * SpanPainter (a solid box is a run of word stores per row). Inverting reads
+ * SpanPainter (a solid box is a run of word stores per row, or one run for
+ * whole rows of a surface whose rows lie end to end). Inverting reads
  * each pixel, so it is a plain loop; a tile is looked up with a floor-mod from
  * its origin.
  *
  * Limits: an inverted box (left > right or top > bottom) and a thickness
  * below 1 change nothing; an invalid paint changes nothing (see
- * span_painter.h). Depends on clip_bounds.h, span_painter.h.
+ * span_painter.h). Depends on clip_bounds.h, span_painter.h, span_kernels.h.
  */
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/gdi/raster/clip_bounds.h"
 #include "platform/gdi/raster/raster.h"
+#include "platform/gdi/raster/span_kernels.h"
 #include "platform/gdi/raster/span_painter.h"
 
 namespace kelvo::gdi {
@@ -48,6 +50,22 @@ void cover(const SpanPainter& painter, std::int64_t left, std::int64_t top, std:
     }
 }
 
+// Covers rows first..last of a canvas whose rows lie end to end in memory and
+// are covered whole, as one block.
+bool fill_rows_as_block(const Canvas& canvas, const ClipBounds& clip, const RowRange& rows, ClippedRun run,
+                        std::uint32_t pixel) {
+    const std::ptrdiff_t row_words = canvas.stride < 0 ? -canvas.stride : canvas.stride;
+    if (row_words != canvas.width || run.x0 != 0 || run.x1 != canvas.width - 1 || rows.first > rows.last ||
+        clip.left != 0 || clip.right != canvas.width) {
+        return false;
+    }
+    // NOTE: a bottom-up canvas has its last row first in memory.
+    const int first_in_memory = static_cast<int>(canvas.stride < 0 ? rows.last : rows.first);
+    const auto count = static_cast<std::size_t>(rows.last - rows.first + 1) * static_cast<std::size_t>(row_words);
+    set_many_words(canvas_row(canvas, first_in_memory), count, pixel);
+    return true;
+}
+
 // x mod period, never negative.
 inline std::int64_t floor_mod(std::int64_t x, std::int64_t period) {
     const std::int64_t r = x % period;
@@ -67,6 +85,11 @@ void fill_box(const Canvas& canvas, const Box& box, const Paint& paint) {
     const std::int64_t rows = static_cast<std::int64_t>(box.bottom) - box.top + 1;
     const SpanPainter painter(canvas, paint, /*repeat_tiles=*/rows >= kRowsWorthLayingOut);
     if (!painter.active() || painter.clip().empty()) {
+        return;
+    }
+    if (paint.kind == Paint::Kind::solid &&
+        fill_rows_as_block(canvas, painter.clip(), clip_rows(painter.clip(), box.top, box.bottom),
+                           clip_run(painter.clip(), box.left, box.right), paint.pixel)) {
         return;
     }
     cover(painter, box.left, box.top, box.right, box.bottom);

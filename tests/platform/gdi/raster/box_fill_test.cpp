@@ -64,6 +64,15 @@ TEST(FillBox, CoversOnlyTheBoxWithinTheClip) {
     }
 }
 
+TEST(FillBox, WholeRowsOfEitherRowOrderAreFilledAsOneBlock) {
+    for (const bool bottom_up : {false, true}) {
+        SCOPED_TRACE(bottom_up ? "bottom-up" : "top-down");
+        TestCanvas canvas(5, 5, bottom_up);
+        fill_box(canvas.canvas(), {-9, 1, 9, 3}, solid());
+        EXPECT_EQ(picture(canvas), (std::vector<std::string>{".....", "ooooo", "ooooo", "ooooo", "....."}));
+    }
+}
+
 TEST(InvertBox, FlipsBitsOfTheTileWhereItsMaskDraws) {
     const std::uint32_t tile[] = {0x00000001, 0x00000002, 0x00000004, 0x00000008};
     const std::uint8_t mask[] = {1, 1, 0, 1};
