@@ -7,7 +7,8 @@
  * put the right way round, less its right column and bottom row in
  * GM_COMPATIBLE (nothing drawn, TRUE, when that empties it) and whole in
  * GM_ADVANCED. The corner's width and height scale with the transform's axes
- * (their size, whatever their sign) and are held within the box.
+ * (their size, whatever their sign) and are held within the box, so any int
+ * corner size is fine.
  * Limits: DCs holding a 1-bit bitmap cannot be drawn on (FALSE,
  * ERROR_NOT_SUPPORTED); a corner beyond the device range (transform.h) is
  * refused (FALSE, ERROR_INVALID_PARAMETER), as for Ellipse, whose curve this
@@ -30,6 +31,18 @@
 using namespace kelvo::gdi;
 using kelvo::platform::fail;
 
+namespace {
+
+// A corner's extent along an axis of `scale`, in device pixels: its size
+// whatever the signs, held within the device range (a corner is held within
+// the box anyway).
+int corner_extent(double scale, int logical) {
+    const double extent = std::floor(std::fabs(scale * logical) + 0.5);
+    return static_cast<int>(std::min(extent, kDeviceLimit));
+}
+
+}  // namespace
+
 extern "C" {
 
 BOOL WINAPI RoundRect(HDC handle, int left, int top, int right, int bottom, int width, int height) {
@@ -41,13 +54,11 @@ BOOL WINAPI RoundRect(HDC handle, int left, int top, int right, int bottom, int 
 
     POINT first;
     POINT second;
-    int corner_width = 0;
-    int corner_height = 0;
-    if (!to_device(dc->transform, left, top, first) || !to_device(dc->transform, right, bottom, second) ||
-        !to_device(std::fabs(dc->transform.eM11), 0.0, std::fabs(static_cast<double>(width)), corner_width) ||
-        !to_device(std::fabs(dc->transform.eM22), 0.0, std::fabs(static_cast<double>(height)), corner_height)) {
+    if (!to_device(dc->transform, left, top, first) || !to_device(dc->transform, right, bottom, second)) {
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
+    const int corner_width = corner_extent(dc->transform.eM11, width);
+    const int corner_height = corner_extent(dc->transform.eM22, height);
     Box box{std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x),
             std::max(first.y, second.y)};
     if (dc->graphics_mode == GM_COMPATIBLE) {

@@ -186,9 +186,12 @@ TEST(RoundRectAdvanced, KeepsRightAndBottom) {
 TEST(RoundRect, CornersLargerThanTheBoxMakeTheEllipse) {
     Figure rounded(GM_COMPATIBLE);
     Figure ellipse(GM_COMPATIBLE);
-    ASSERT_TRUE(RoundRect(rounded.dc(), 1, 1, 11, 9, 50, 40));
     ASSERT_TRUE(Ellipse(ellipse.dc(), 1, 1, 11, 9));
-    EXPECT_EQ(rounded.picture(), ellipse.picture());
+    for (const int corner : {50, -50, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(corner);
+        ASSERT_TRUE(RoundRect(rounded.dc(), 1, 1, 11, 9, corner, corner));
+        EXPECT_EQ(rounded.picture(), ellipse.picture());
+    }
 }
 
 struct RopCase {
