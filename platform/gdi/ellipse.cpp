@@ -75,23 +75,12 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
     const RECT& clip = target.writable;
     if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
     const RECT area = touched_area(box, stroke, clip);
-    const auto draw_part = [&](const Stroke& part_stroke, const Paint& part_paint) {
-        draw_mixed(canvas_of(target), {area.left, area.top, area.right, area.bottom}, dc->rop2,
-                   [&](const Canvas& canvas, int dx, int dy) {
-                       const Box moved_box{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
-                       draw_ellipse(canvas, moved_box, part_stroke, moved(part_paint, dx, dy));
-                   });
-    };
     try {
-        if (dc->rop2 != kCopyPen && stroke.visible && paint.kind != Paint::Kind::none) {
-            // NOTE: the brush covers the whole figure, the outline's pixels
-            // too, and the pen goes over it: under a raster operation other
-            // than copying, those pixels meet both.
-            draw_part(Stroke{}, paint);
-            draw_part(stroke, Paint{});
-        } else {
-            draw_part(stroke, paint);
-        }
+        draw_figure_mixed(canvas_of(target), {area.left, area.top, area.right, area.bottom}, dc->rop2, stroke, paint,
+                          [&](const Canvas& canvas, int dx, int dy, const Stroke& part_stroke, const Paint& part_paint) {
+                              const Box moved_box{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+                              draw_ellipse(canvas, moved_box, part_stroke, part_paint);
+                          });
     } catch (const std::bad_alloc&) {
         return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }

@@ -26,10 +26,10 @@ Paint tile_paint(const std::uint32_t* tile, const std::uint8_t* mask, int width,
     return paint;
 }
 
-Paint hatch_paint(const DeviceContext& dc, PaintStorage& storage) {
-    const ULONG_PTR hatch = dc.brush->logical.lbHatch;
+Paint hatch_paint(const DeviceContext& dc, const Brush& brush, PaintStorage& storage) {
+    const ULONG_PTR hatch = brush.logical.lbHatch;
     const bool opaque = dc.bk_mode == OPAQUE;
-    const std::uint32_t line = pixel_of(dc.brush->logical.lbColor);
+    const std::uint32_t line = pixel_of(brush.logical.lbColor);
     const std::uint32_t gap = opaque ? pixel_of(dc.bk_color) : 0;
     storage.tile.resize(kHatchSize * kHatchSize);
     storage.mask.resize(opaque ? 0 : kHatchSize * kHatchSize);
@@ -43,8 +43,8 @@ Paint hatch_paint(const DeviceContext& dc, PaintStorage& storage) {
     return tile_paint(storage.tile.data(), opaque ? nullptr : storage.mask.data(), kHatchSize, kHatchSize);
 }
 
-Paint pattern_paint(const DeviceContext& dc, PaintStorage& storage) {
-    const Pattern& pattern = dc.brush->pattern;
+Paint pattern_paint(const DeviceContext& dc, const Brush& brush, PaintStorage& storage) {
+    const Pattern& pattern = brush.pattern;
     if (!pattern.monochrome) return tile_paint(pattern.pixels.data(), nullptr, pattern.width, pattern.height);
     const std::uint32_t zero = pixel_of(dc.text_color);
     const std::uint32_t one = pixel_of(dc.bk_color);
@@ -70,19 +70,20 @@ Stroke stroke_of(const DeviceContext& dc) {
     return stroke;
 }
 
-Paint paint_of(const DeviceContext& dc, PaintStorage& storage) {
-    const LOGBRUSH& brush = dc.brush->logical;
-    switch (brush.lbStyle) {
+Paint paint_of(const DeviceContext& dc, PaintStorage& storage) { return paint_of(dc, *dc.brush, storage); }
+
+Paint paint_of(const DeviceContext& dc, const Brush& brush, PaintStorage& storage) {
+    switch (brush.logical.lbStyle) {
         case BS_SOLID: {
             Paint paint;
             paint.kind = Paint::Kind::solid;
-            paint.pixel = pixel_of(brush.lbColor);
+            paint.pixel = pixel_of(brush.logical.lbColor);
             return paint;
         }
-        case BS_HATCHED: return hatch_paint(dc, storage);
+        case BS_HATCHED: return hatch_paint(dc, brush, storage);
         case BS_PATTERN:
         case BS_DIBPATTERN:
-        case BS_DIBPATTERNPT: return pattern_paint(dc, storage);
+        case BS_DIBPATTERNPT: return pattern_paint(dc, brush, storage);
         default: return Paint{};
     }
 }

@@ -29,8 +29,10 @@ struct PaintStorage {
 };
 
 Stroke stroke_of(const DeviceContext& dc);
+// The DC's brush, or `brush`, with the DC's colours and background mode.
 // Throws std::bad_alloc when a resolved tile does not fit in memory.
 Paint paint_of(const DeviceContext& dc, PaintStorage& storage);
+Paint paint_of(const DeviceContext& dc, const Brush& brush, PaintStorage& storage);
 
 }  // namespace kelvo::gdi
 

@@ -38,6 +38,19 @@ inline bool to_device(const XFORM& transform, double x, double y, POINT& device)
     return true;
 }
 
+// A logical point mapped to device space, each coordinate held within the
+// device range: for figures whose far edges may lie anywhere, since no
+// surface reaches that far and the part that can be seen is the same.
+inline POINT to_device_clamped(const XFORM& transform, double x, double y) {
+    const auto clamped = [](double scale, double offset, double logical) {
+        const double mapped = std::floor(scale * logical + offset + 0.5);
+        if (!(mapped >= -kDeviceLimit)) return static_cast<int>(-kDeviceLimit);
+        if (mapped > kDeviceLimit) return static_cast<int>(kDeviceLimit);
+        return static_cast<int>(mapped);
+    };
+    return {clamped(transform.eM11, transform.eDx, x), clamped(transform.eM22, transform.eDy, y)};
+}
+
 inline bool is_identity(const XFORM& transform) {
     return transform.eM11 == 1.0f && transform.eM12 == 0.0f && transform.eM21 == 0.0f && transform.eM22 == 1.0f &&
            transform.eDx == 0.0f && transform.eDy == 0.0f;

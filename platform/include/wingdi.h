@@ -1,7 +1,7 @@
 /*
  * wingdi.h: the graphics device interface of the stand-in: device contexts,
  * bitmaps and DIB sections, pens, brushes, fonts, palettes, DC state, the
- * world transform, ellipses and bit-block transfers. Drawing surfaces are
+ * world transform, ellipses, rectangles, pattern fills and bit-block transfers. Drawing surfaces are
  * 32-bit; 1-bit bitmaps exist for pattern brushes and the initial bitmap of a
  * memory DC.
  */
@@ -117,6 +117,9 @@ extern "C" {
 
 /* Raster operations. */
 #define SRCCOPY 0x00CC0020u
+#define PATCOPY 0x00F00021u
+#define PATINVERT 0x005A0049u
+#define DSTINVERT 0x00550009u
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
 
@@ -269,6 +272,9 @@ int WINAPI SelectClipRgn(HDC dc, HRGN region);
 
 /* Drawing. */
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
+BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop);
 BOOL WINAPI ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type);
 BOOL WINAPI FloodFill(HDC dc, int x, int y, COLORREF color);

@@ -258,6 +258,11 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 BOOL WINAPI ValidateRect(HWND window, const RECT *rect);
 BOOL WINAPI UpdateWindow(HWND window);
 
+/* Rectangles filled and framed with a brush. */
+int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush);
+int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush);
+BOOL WINAPI InvertRect(HDC dc, const RECT *rect);
+
 #ifdef __cplusplus
 }
 #endif

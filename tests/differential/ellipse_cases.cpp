@@ -45,40 +45,6 @@ int extent(Random& random, int size_class) {
     }
 }
 
-// Whether the curve of a box of W x H pixels (as the platform measures it)
-// reaches the box's top and bottom rows. It stops short in some long thin
-// boxes, and Wine then fills those rows from stale memory (the known Wine
-// difference EllipseShortOfAThinBoxFillsStaleRows), so such boxes are not
-// drawn. This is the outline's walk itself, one quarter, counting its rows.
-bool curve_reaches_box_edges(long long width, long long height) {
-    const long long a = width - 1;
-    const long long b = height - 1;
-    if (a <= 1 || b <= 1) return true;
-    const long long b1 = b & 1;
-    long long dx = 4 * (1 - a) * b * b;
-    long long dy = 4 * (b1 + 1) * a * a;
-    long long err = dx + dy + b1 * a * a;
-    long long i = 0;
-    long long n = 0;
-    long long last_row = 0;
-    while (2 * i <= a) {
-        last_row = n;
-        const long long e = 2 * err;
-        if (e <= dy) {
-            ++n;
-            dy += 8 * a * a;
-            err += dy;
-        }
-        if (e >= dx) {
-            ++i;
-            dx += 8 * b * b;
-            err += dx;
-        }
-    }
-    // Rows 0 to last_row out from the middle, on both sides of it.
-    return 2 * last_row + 1 + b1 >= height;
-}
-
 Case random_case(Random& random) {
     Case c;
     c.advanced = random.below(2) == 1;
@@ -110,7 +76,7 @@ Case make_case(std::uint64_t seed, int index) {
         // the platform, and Wine, leaving out the right or bottom edge, draws
         // nothing of it: no box handed to Wine draws that pixel alone.
         if (c.advanced && (width == 1 || height == 1)) continue;
-        if (curve_reaches_box_edges(width, height)) return c;
+        if (probe::curve_reaches_box_edges(width, height)) return c;
     }
 }
 

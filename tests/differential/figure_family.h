@@ -24,5 +24,6 @@ struct FigureFamily {
 extern const FigureFamily kEllipseFamily;
 extern const FigureFamily kFloodFamily;
 extern const FigureFamily kMixFamily;
+extern const FigureFamily kRectangleFamily;
 
 #endif

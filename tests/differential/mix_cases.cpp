@@ -13,7 +13,7 @@ using probe::Random;
 
 struct Case {
     int rop2 = 13;
-    int call = 0;  // 0 an ellipse, 1 pixels, 2 a flood fill
+    int call = 0;  // 0 an ellipse, 1 pixels, 2 a flood fill, 3 a rectangle, 4 a rounded rectangle
     RECT box{};
     int brush = 1;
     bool pen = true;
@@ -24,12 +24,14 @@ Case make_case(std::uint64_t seed, int index) {
     Random random = probe::random_for_case(seed, index);
     Case c;
     c.rop2 = random.below(20) == 0 ? random.between(-1, 18) : random.between(1, 16);
-    c.call = random.below(3);
+    c.call = random.below(5);
     // NOTE: boxes of at least 8 pixels each way, in the compatible mode: the
     // known Wine differences of ellipses (EllipseOfFewRowsCoversSomePixelsTwice
     // among them) are not what this family compares.
     const int left = random.between(-30, probe::kCanvasWidth), top = random.between(-30, probe::kCanvasHeight);
-    c.box = {left, top, left + random.between(8, 120), top + random.between(8, 90)};
+    do {
+        c.box = {left, top, left + random.between(8, 120), top + random.between(8, 90)};
+    } while (!probe::curve_reaches_box_edges(c.box.right - c.box.left, c.box.bottom - c.box.top));
     c.brush = random.below(probe::kBrushKinds);
     c.pen = random.below(4) != 0;
     c.opaque = random.below(2) == 0;
@@ -52,7 +54,7 @@ void draw_scene(HDC dc) {
 
 bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {
     const Case c = make_case(seed, index);
-    static const char* const calls[] = {"Ellipse", "SetPixel", "ExtFloodFill"};
+    static const char* const calls[] = {"Ellipse", "SetPixel", "ExtFloodFill", "Rectangle", "RoundRect"};
     char text[200];
     std::snprintf(text, sizeof text, "SetROP2(%d) then %s(%ld, %ld, %ld, %ld) pen=%d brush=%d %s", c.rop2, calls[c.call],
                   static_cast<long>(c.box.left), static_cast<long>(c.box.top), static_cast<long>(c.box.right),
@@ -74,11 +76,14 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
             SetPixel(dc, x, y, RGB(i * 12, 255 - i * 12, 77));
         }
         break;
-    default: {
+    case 2: {
         const int x = (c.box.left + c.box.right) / 2, y = (c.box.top + c.box.bottom) / 2;
         const COLORREF found = GetPixel(dc, x, y);
         drawn = found != CLR_INVALID && ExtFloodFill(dc, x, y, found, FLOODFILLSURFACE) != FALSE;
+        break;
     }
+    case 3: drawn = Rectangle(dc, c.box.left, c.box.top, c.box.right, c.box.bottom) != FALSE; break;
+    default: drawn = RoundRect(dc, c.box.left, c.box.top, c.box.right, c.box.bottom, 12, 9) != FALSE;
     }
     SetROP2(dc, R2_COPYPEN);
     SelectObject(dc, old_pen);

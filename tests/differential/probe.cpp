@@ -13,6 +13,35 @@ bool running_under_wine() {
 #endif
 }
 
+bool curve_reaches_box_edges(long long width, long long height) {
+    const long long a = width - 1;
+    const long long b = height - 1;
+    if (a <= 1 || b <= 1) return true;
+    const long long b1 = b & 1;
+    long long dx = 4 * (1 - a) * b * b;
+    long long dy = 4 * (b1 + 1) * a * a;
+    long long err = dx + dy + b1 * a * a;
+    long long i = 0;
+    long long n = 0;
+    long long last_row = 0;
+    while (2 * i <= a) {
+        last_row = n;
+        const long long e = 2 * err;
+        if (e <= dy) {
+            ++n;
+            dy += 8 * a * a;
+            err += dy;
+        }
+        if (e >= dx) {
+            ++i;
+            dx += 8 * b * b;
+            err += dx;
+        }
+    }
+    // Rows 0 to last_row out from the middle, on both sides of it.
+    return 2 * last_row + 1 + b1 >= height;
+}
+
 Canvas::Canvas() {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

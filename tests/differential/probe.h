@@ -46,6 +46,14 @@ inline Random random_for_case(std::uint64_t seed, int index) {
 
 bool running_under_wine();
 
+// Whether the curve of an ellipse in a box of W x H pixels (as the platform
+// measures it) reaches the box's top and bottom rows. It stops short in some
+// long thin boxes, and Wine then fills those rows from stale memory (the
+// known Wine difference EllipseShortOfAThinBoxFillsStaleRows), so cases
+// steer around such boxes. This is the outline's walk itself, one quarter,
+// counting its rows.
+bool curve_reaches_box_edges(long long width, long long height);
+
 // A memory DC holding a kCanvasWidth x kCanvasHeight top-down 32-bit DIB
 // section, every pixel kUntouched, the text and background colours set to
 // kTextColor and kBackgroundColor. Objects a case selects are its own to put

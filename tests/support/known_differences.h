@@ -49,6 +49,12 @@ inline constexpr char EllipseOfFewRowsCoversSomePixelsTwice[] =
     "operation like R2_NOT or R2_XORPEN undoes itself there; the platform draws each pixel of a "
     "figure's outline once and each of its interior once";
 
+inline constexpr char RoundRectInAdvancedModeLeavesOutRightAndBottomEdges[] =
+    "RoundRect in GM_ADVANCED: Wine leaves out the right and bottom edges of the bounding box, "
+    "which Windows includes in that mode, as for every rectangle-bounded figure (Wine keeps them "
+    "when the corners are square, at most two pixels either way, drawing a rectangle, but draws a "
+    "box of no width or height not at all)";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

@@ -89,6 +89,27 @@ inline Paint moved(Paint paint, int dx, int dy) {
     return paint;
 }
 
+// Draws a closed figure, a pen's outline round a brush's interior, under
+// `rop2`: `draw(canvas, dx, dy, stroke, paint)` draws it moved by (dx, dy).
+// NOTE: the brush covers the whole figure, the outline's pixels too, and the
+// pen goes over it: under an operation other than copying, those pixels meet
+// both, so the two are drawn and mixed one after the other.
+template <class Draw>
+void draw_figure_mixed(const Canvas& canvas, const ClipBounds& area, int rop2, const Stroke& stroke, const Paint& paint,
+                       Draw&& draw) {
+    const auto part = [&](const Stroke& part_stroke, const Paint& part_paint) {
+        draw_mixed(canvas, area, rop2, [&](const Canvas& drawn_on, int dx, int dy) {
+            draw(drawn_on, dx, dy, part_stroke, moved(part_paint, dx, dy));
+        });
+    };
+    if (rop2 != kCopyPen && stroke.visible && paint.kind != Paint::Kind::none) {
+        part(Stroke{}, paint);
+        part(stroke, Paint{});
+    } else {
+        part(stroke, paint);
+    }
+}
+
 }  // namespace kelvo::gdi
 
 #endif

@@ -70,6 +70,22 @@ void draw_ellipse_reference(const Canvas& canvas, const Box& box, const Stroke& 
 // Covers the columns x0..x1 (inclusive, unclipped) of row y with the paint.
 void fill_span(const Canvas& canvas, int y, int x0, int x1, const Paint& paint);
 
+// Covers the box with the paint.
+void fill_box(const Canvas& canvas, const Box& box, const Paint& paint);
+// Replaces each pixel of the box with itself XOR the paint's pixel there
+// (where a tile's mask lets the paint through).
+void invert_box(const Canvas& canvas, const Box& box, const Paint& paint);
+// Covers the frame `thickness` pixels wide just inside the box with the paint.
+void frame_box(const Canvas& canvas, const Box& box, int thickness, const Paint& paint);
+
+// The platform's rectangle over `box`: the outline drawn with the stroke along
+// the box's edges, the interior covered with the paint.
+void draw_rectangle(const Canvas& canvas, const Box& box, const Stroke& stroke, const Paint& paint);
+// The box with its corners rounded by quarters of the ellipse inscribed in a
+// corner_width x corner_height box (held within the box).
+void draw_round_rect(const Canvas& canvas, const Box& box, int corner_width, int corner_height, const Stroke& stroke,
+                     const Paint& paint);
+
 }  // namespace kelvo::gdi
 
 #endif

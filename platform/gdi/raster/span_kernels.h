@@ -61,6 +61,21 @@ inline void set_words(std::uint32_t* dst, std::size_t count, std::uint32_t pixel
 #endif
 }
 
+// Sets count words at dst to pixel, for runs long enough (a whole surface)
+// that the kind of store matters more than the loop around it.
+inline void set_many_words(std::uint32_t* dst, std::size_t count, std::uint32_t pixel) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // NOTE: the string store writes whole cache lines without reading them
+    // first, as memset does for large blocks; vector stores read each line
+    // before writing it, which costs a good third more on a large fill.
+    asm volatile("rep stosl" : "+D"(dst), "+c"(count) : "a"(pixel) : "memory");
+#else
+    if (count > 0) {
+        set_words(dst, count, pixel);
+    }
+#endif
+}
+
 // Copies count words from src to dst (the two do not overlap).
 inline void copy_words(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
     std::memcpy(dst, src, count * sizeof(std::uint32_t));

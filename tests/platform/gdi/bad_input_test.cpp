@@ -290,6 +290,42 @@ const BadCall kBadCalls[] = {
     {"Ellipse stale", [](const Handles& h) { return !Ellipse(h.stale_dc, 0, 0, 4, 4); }, ERROR_INVALID_HANDLE},
     {"Ellipse beyond device space", [](const Handles& h) { return !Ellipse(h.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
      ERROR_INVALID_PARAMETER},
+    {"Rectangle stale", [](const Handles& h) { return !Rectangle(h.stale_dc, 0, 0, 4, 4); }, ERROR_INVALID_HANDLE},
+    {"RoundRect stale", [](const Handles& h) { return !RoundRect(h.stale_dc, 0, 0, 4, 4, 2, 2); },
+     ERROR_INVALID_HANDLE},
+    {"RoundRect beyond device space",
+     [](const Handles& h) { return !RoundRect(h.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 4, 4); },
+     ERROR_INVALID_PARAMETER},
+    {"PatBlt made-up DC", [](const Handles& h) { return !PatBlt(static_cast<HDC>(h.made_up), 0, 0, 2, 2, PATCOPY); },
+     ERROR_INVALID_HANDLE},
+    {"PatBlt operation with a source", [](const Handles& h) { return !PatBlt(h.dc, 0, 0, 2, 2, SRCCOPY); },
+     ERROR_INVALID_PARAMETER},
+    {"FillRect stale brush",
+     [](const Handles& h) {
+         const RECT box{0, 0, 2, 2};
+         return !FillRect(h.dc, &box, h.stale_brush);
+     },
+     ERROR_INVALID_HANDLE},
+    {"FillRect pen for a brush",
+     [](const Handles& h) {
+         const RECT box{0, 0, 2, 2};
+         return !FillRect(h.dc, &box, reinterpret_cast<HBRUSH>(h.pen));
+     },
+     ERROR_INVALID_HANDLE},
+    {"FrameRect foreign DC",
+     [](const Handles& h) {
+         const RECT box{0, 0, 2, 2};
+         return !FrameRect(static_cast<HDC>(h.foreign), &box, h.brush);
+     },
+     ERROR_INVALID_HANDLE},
+    {"FrameRect reversed",
+     [](const Handles& h) {
+         const RECT box{2, 2, 0, 0};
+         return !FrameRect(h.dc, &box, h.brush);
+     },
+     ERROR_INVALID_PARAMETER},
+    {"InvertRect NULL rectangle", [](const Handles& h) { return !InvertRect(h.dc, nullptr); },
+     ERROR_INVALID_PARAMETER},
     {"BitBlt stale destination",
      [](const Handles& h) { return !BitBlt(h.stale_dc, 0, 0, 2, 2, h.dc, 0, 0, SRCCOPY); }, ERROR_INVALID_HANDLE},
     {"BitBlt stale source", [](const Handles& h) { return !BitBlt(h.dc, 0, 0, 2, 2, h.stale_dc, 0, 0, SRCCOPY); },

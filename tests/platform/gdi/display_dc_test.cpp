@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi_objects.h"
@@ -74,6 +76,43 @@ TEST_F(DisplayDc, ReadsBackOnlyTheVisiblePart) {
     EXPECT_EQ(dest.at(0, 0), 0u);  // outside the clip: not read
     EXPECT_EQ(GetPixel(dc, 3, 2), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+    EXPECT_TRUE(window->damage.empty());
+}
+
+// Draws `box` with the call named `name` (one of kRectangleCalls).
+BOOL draw_rectangle_call(const std::string& name, HDC dc, const RECT& box) {
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    if (name == "Rectangle") return Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (name == "RoundRect") return RoundRect(dc, box.left, box.top, box.right, box.bottom, 3, 3);
+    if (name == "PatBlt") return PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, DSTINVERT);
+    if (name == "FillRect") return FillRect(dc, &box, white);
+    if (name == "FrameRect") return FrameRect(dc, &box, white);
+    return InvertRect(dc, &box);
+}
+
+TEST_F(DisplayDc, RectanglesAndAreaFillsReportTheirAreaWithinTheClip) {
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    const RECT box{0, 2, 6, 5};
+    const RECT area{1, 2, 6, 5};  // the box within the clip
+    for (const char* name : {"Rectangle", "RoundRect", "PatBlt", "FillRect", "FrameRect", "InvertRect"}) {
+        SCOPED_TRACE(name);
+        window->damage.clear();
+        std::fill(window->pixels.begin(), window->pixels.end(), 0x00ABABABu);
+        EXPECT_TRUE(draw_rectangle_call(name, dc, box));
+        ASSERT_EQ(window->damage.size(), 1u);
+        EXPECT_TRUE(window->damage[0] == area);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+                if (!inside) {
+                    EXPECT_EQ(window->pixels[y * 10 + x], 0x00ABABABu) << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_NE(window->pixels[2 * 10 + 3], 0x00ABABABu);  // on every figure's top edge
+    }
+    window->damage.clear();
+    EXPECT_TRUE(PatBlt(dc, 20, 20, 5, 5, WHITENESS));  // beyond the clip: nothing to report
     EXPECT_TRUE(window->damage.empty());
 }
 
