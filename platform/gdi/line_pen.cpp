@@ -14,9 +14,11 @@ namespace {
 
 constexpr std::uint64_t kCosmeticStyleUnit = 3;
 
-constexpr std::uint64_t kDash[] = {3, 1};
+constexpr std::uint64_t kCosmeticDash[] = {6, 2};
+constexpr std::uint64_t kCosmeticDashDot[] = {3, 2, 1, 2};
+constexpr std::uint64_t kGeometricDash[] = {3, 1};
+constexpr std::uint64_t kGeometricDashDot[] = {3, 1, 1, 1};
 constexpr std::uint64_t kDot[] = {1, 1};
-constexpr std::uint64_t kDashDot[] = {3, 1, 1, 1};
 constexpr std::uint64_t kDashDotDot[] = {3, 1, 1, 1, 1, 1};
 
 struct Units {
@@ -25,11 +27,11 @@ struct Units {
 };
 
 // The runs of a built-in dashed style in units; none for the others.
-Units style_units(UINT style) {
+Units style_units(UINT style, bool geometric) {
     switch (style) {
-        case PS_DASH: return {kDash, 2};
+        case PS_DASH: return {geometric ? kGeometricDash : kCosmeticDash, 2};
         case PS_DOT: return {kDot, 2};
-        case PS_DASHDOT: return {kDashDot, 4};
+        case PS_DASHDOT: return {geometric ? kGeometricDashDot : kCosmeticDashDot, 4};
         case PS_DASHDOTDOT: return {kDashDotDot, 6};
         default: return {};
     }
@@ -40,7 +42,7 @@ void add_run(LinePen& pen, std::uint64_t length) {
     if (pen.run_count < LinePen::kMaxRuns) pen.runs[pen.run_count++] = length;
 }
 
-void set_pattern(LinePen& pen, const Pen& source, std::uint64_t unit, std::uint64_t user_unit) {
+void set_pattern(LinePen& pen, const Pen& source, bool geometric, std::uint64_t unit, std::uint64_t user_unit) {
     const UINT style = source.logical.lopnStyle;
     if (style == PS_ALTERNATE) {
         add_run(pen, 1);
@@ -52,7 +54,7 @@ void set_pattern(LinePen& pen, const Pen& source, std::uint64_t unit, std::uint6
             for (DWORD entry : source.style_entries) add_run(pen, entry * user_unit);
         }
     } else {
-        const Units units = style_units(style);
+        const Units units = style_units(style, geometric);
         for (int i = 0; i < units.count; ++i) add_run(pen, units.runs[i] * unit);
     }
 }
@@ -68,12 +70,12 @@ LinePen line_pen_of(const DeviceContext& dc) {
     const bool geometric = source.extended ? (source.extended_style & PS_TYPE_MASK) == PS_GEOMETRIC
                                            : source.logical.lopnWidth.x > 1;
     if (!geometric) {
-        set_pattern(pen, source, kCosmeticStyleUnit, kCosmeticStyleUnit);
+        set_pattern(pen, source, false, kCosmeticStyleUnit, kCosmeticStyleUnit);
         pen.fill_gaps = dc.bk_mode == OPAQUE && pen.run_count > 0;
         pen.gap_pixel = pixel_of(dc.bk_color);
     } else if (source.extended) {
         const auto width = static_cast<std::uint64_t>(stroke_of(dc).width);
-        set_pattern(pen, source, width, 1);
+        set_pattern(pen, source, true, width, 1);
     }
     return pen;
 }

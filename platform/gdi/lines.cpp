@@ -23,7 +23,10 @@
  * and succeeds.
  * Limits: pens wider than one pixel (geometric pens of width above 1, and
  * CreatePen's) are drawn as 1-pixel lines for now, with their own dash
- * pattern; their caps and joins have no effect.
+ * pattern; their caps and joins have no effect. Solid geometric pens of
+ * width 0 or 1 are drawn as cosmetic lines too, which the platform draws as
+ * figures with caps (covering the end point on some slopes): they will move
+ * to the polygon scan conversion with the wide pens.
  * Depends on: gdi_objects.h, line_pen.h, transform.h, raster/raster.h,
  * kernel/last_error.h.
  */
