@@ -256,8 +256,8 @@ TEST_F(LineSurface, BadInputFailsAndChangesNothing) {
 
 TEST_F(LineSurface, LinesFarOffTheSurfaceDrawOnlyTheirVisiblePart) {
     use(CreatePen(PS_SOLID, 1, kPenColor));
-    const POINT far[] = {{-100000000, 1}, {100000000, 1}, {100000000, -50000000}};
-    ASSERT_TRUE(Polyline(dc(), far, 3));
+    const POINT distant[] = {{-100000000, 1}, {100000000, 1}, {100000000, -50000000}};
+    ASSERT_TRUE(Polyline(dc(), distant, 3));
     EXPECT_EQ(row(1), "########################################");
     EXPECT_EQ(drawn_pixels(), kWidth);
 }
