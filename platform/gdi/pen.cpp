@@ -20,7 +20,7 @@
  * are drawn one pixel wide for now (see lines.cpp).
  * Depends on: gdi_objects.h, kernel/last_error.h.
  */
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -44,6 +44,12 @@ HPEN enter(const std::shared_ptr<Pen>& pen) {
     return static_cast<HPEN>(pen->handle);
 }
 
+// NOTE: the width is a DWORD, but a geometric pen takes a negative int as its magnitude.
+std::int64_t width_magnitude(DWORD width) {
+    const std::int64_t signed_width = static_cast<std::int32_t>(width);
+    return signed_width < 0 ? -signed_width : signed_width;
+}
+
 bool valid_combination(DWORD style, DWORD width, const LOGBRUSH& brush, DWORD count, const DWORD* entries) {
     const DWORD type = style & PS_TYPE_MASK;
     const DWORD line = style & PS_STYLE_MASK;
@@ -56,8 +62,7 @@ bool valid_combination(DWORD style, DWORD width, const LOGBRUSH& brush, DWORD co
         if (line == PS_ALTERNATE) return false;
         const bool drawable_brush = brush.lbStyle == BS_SOLID || brush.lbStyle == BS_HATCHED || brush.lbStyle == BS_NULL;
         if (!drawable_brush) return false;
-        const int magnitude = std::abs(static_cast<int>(width));
-        if (magnitude < 0 || magnitude > kMaxPenWidth) return false;  // NOTE: abs of INT_MIN stays negative
+        if (width_magnitude(width) > kMaxPenWidth) return false;
     } else {
         return false;
     }
@@ -96,7 +101,7 @@ HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD 
         return fail(ERROR_NOT_ENOUGH_MEMORY, static_cast<HPEN>(nullptr));
     }
     const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
-    const DWORD magnitude = geometric ? static_cast<DWORD>(std::abs(static_cast<int>(width))) : 1;
+    const auto magnitude = static_cast<DWORD>(geometric ? width_magnitude(width) : 1);
     pen->extended = true;
     pen->extended_style = style;
     pen->extended_width = magnitude;
