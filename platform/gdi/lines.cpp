@@ -16,11 +16,12 @@
  * Failures, with nothing drawn and the current position left as it was: an
  * invalid DC (ERROR_INVALID_HANDLE); Polyline of fewer than 2 points,
  * PolylineTo of none and PolyPolyline with a polyline of fewer than 2 points
- * return FALSE and leave the last error alone, as the platform does; a null
- * array where points are due, or more points than an int counts
- * (ERROR_INVALID_PARAMETER); a DC holding a 1-bit
- * bitmap (ERROR_NOT_SUPPORTED). PolyPolyline of no polylines draws nothing
- * and succeeds.
+ * return FALSE and leave the last error alone, as the platform does, and so
+ * does PolyPolyline of more polylines than an int counts (a negative count);
+ * a null array where points are due, or more points than an int counts
+ * (ERROR_INVALID_PARAMETER); a DC holding a 1-bit bitmap
+ * (ERROR_NOT_SUPPORTED). PolyPolyline of no polylines draws nothing and
+ * succeeds.
  * Limits: pens wider than one pixel (geometric pens of width above 1, and
  * CreatePen's) are drawn as 1-pixel lines for now, with their own dash
  * pattern; their caps and joins have no effect. Solid geometric pens of
