@@ -27,7 +27,10 @@
  * pattern; their caps and joins have no effect. Solid geometric pens of
  * width 0 or 1 are drawn as cosmetic lines too, which the platform draws as
  * figures with caps (covering the end point on some slopes): they will move
- * to the polygon scan conversion with the wide pens.
+ * to the polygon scan conversion with the wide pens. So will CreatePen's
+ * width of 1 under a scaling world transform: the platform scales it (only
+ * a width of 0 stays one pixel whatever the transform), where the stand-in,
+ * like its ellipses (figure_style.h), keeps it one pixel wide.
  * Depends on: gdi_objects.h, line_pen.h, transform.h, raster/raster.h,
  * kernel/last_error.h.
  */

@@ -262,6 +262,18 @@ TEST_F(LineSurface, LinesFarOffTheSurfaceDrawOnlyTheirVisiblePart) {
     EXPECT_EQ(drawn_pixels(), kWidth);
 }
 
+TEST_F(LineSurface, TheWorldTransformMovesTheEndsButAPenOfWidthZeroStaysOnePixel) {
+    use(CreatePen(PS_DOT, 0, kPenColor));
+    ASSERT_TRUE(SetGraphicsMode(dc(), GM_ADVANCED));
+    const XFORM doubled = {2, 0, 0, 2, 1, 0};
+    ASSERT_TRUE(SetWorldTransform(dc(), &doubled));
+    MoveToEx(dc(), 0, 1, nullptr);
+    ASSERT_TRUE(LineTo(dc(), 10, 1));
+    EXPECT_EQ(row(2), ".###bbb###bbb###bbb##...................");
+    EXPECT_EQ(position().x, 10);  // the current position stays in logical units
+    EXPECT_EQ(drawn_pixels(), 20);
+}
+
 struct PenCase {
     const char* name;
     DWORD style;
