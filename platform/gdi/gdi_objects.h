@@ -54,6 +54,14 @@ struct GdiObject {
 struct Pen final : GdiObject {
     Pen() : GdiObject(ObjectKind::pen) {}
     LOGPEN logical{};  // lopnWidth.x 0 and 1 both mean a 1-pixel cosmetic pen
+    // Made by ExtCreatePen: what it was given, as GetObject describes it.
+    // `logical` then holds the same pen's style (PS_NULL for a null brush),
+    // width and colour.
+    bool extended = false;
+    DWORD extended_style = 0;  // type, end cap, join and style bits
+    DWORD extended_width = 0;
+    LOGBRUSH brush{};
+    std::vector<DWORD> style_entries;  // PS_USERSTYLE only
 };
 
 // A pixel grid a brush keeps its own copy of, top row first.

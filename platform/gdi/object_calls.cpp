@@ -99,7 +99,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ handle) {
     std::shared_ptr<GdiObject> object = handle ? object_table().get(handle) : nullptr;
     if (!object) return fail(ERROR_INVALID_HANDLE, DWORD{0});
     switch (object->kind) {
-        case ObjectKind::pen: return OBJ_PEN;
+        case ObjectKind::pen: return static_cast<const Pen&>(*object).extended ? OBJ_EXTPEN : OBJ_PEN;
         case ObjectKind::brush: return OBJ_BRUSH;
         case ObjectKind::font: return OBJ_FONT;
         case ObjectKind::palette: return OBJ_PAL;

@@ -1,6 +1,8 @@
 /*
  * GetObjectA: an object's description, as BITMAP, LOGPEN, LOGBRUSH, LOGFONTA
- * or, for a palette, its WORD entry count.
+ * or, for a palette, its WORD entry count; a pen made by ExtCreatePen as an
+ * EXTLOGPEN whose size is that of its style entries (none: the structure up
+ * to its entries).
  *
  * A NULL buffer asks for the size needed. A buffer smaller than that size is
  * refused (0, ERROR_INSUFFICIENT_BUFFER) rather than filled in part.
@@ -8,6 +10,7 @@
  * (0, ERROR_INVALID_HANDLE).
  * Depends on: gdi_objects.h, kernel/last_error.h.
  */
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -42,6 +45,33 @@ int hand_out(const T& value, int size, void* buffer) {
     return needed;
 }
 
+// The EXTLOGPEN of a pen from ExtCreatePen, with its entries, into the caller's buffer.
+int hand_out_extended(const Pen& pen, int size, void* buffer) {
+    const std::size_t needed = offsetof(EXTLOGPEN, elpStyleEntry) + pen.style_entries.size() * sizeof(DWORD);
+    if (!buffer) return static_cast<int>(needed);
+    if (size < 0 || static_cast<std::size_t>(size) < needed) {
+        return fail(size < 0 ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER, 0);
+    }
+    EXTLOGPEN head{};
+    head.elpPenStyle = pen.extended_style;
+    head.elpWidth = pen.extended_width;
+    head.elpBrushStyle = pen.brush.lbStyle;
+    head.elpColor = pen.brush.lbColor;
+    head.elpHatch = pen.brush.lbHatch;
+    head.elpNumEntries = static_cast<DWORD>(pen.style_entries.size());
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::memcpy(bytes, &head, offsetof(EXTLOGPEN, elpStyleEntry));
+    if (!pen.style_entries.empty()) {
+        std::memcpy(bytes + offsetof(EXTLOGPEN, elpStyleEntry), pen.style_entries.data(),
+                    pen.style_entries.size() * sizeof(DWORD));
+    }
+    return static_cast<int>(needed);
+}
+
+int describe_pen(const Pen& pen, int size, void* buffer) {
+    return pen.extended ? hand_out_extended(pen, size, buffer) : hand_out(pen.logical, size, buffer);
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,7 +81,7 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
     std::shared_ptr<GdiObject> object = handle ? object_table().get(handle) : nullptr;
     if (!object) return fail(ERROR_INVALID_HANDLE, 0);
     switch (object->kind) {
-        case ObjectKind::pen: return hand_out(static_cast<const Pen&>(*object).logical, size, buffer);
+        case ObjectKind::pen: return describe_pen(static_cast<const Pen&>(*object), size, buffer);
         case ObjectKind::brush: return hand_out(static_cast<const Brush&>(*object).logical, size, buffer);
         case ObjectKind::font: return hand_out(static_cast<const Font&>(*object).logical, size, buffer);
         case ObjectKind::palette: return hand_out(static_cast<const Palette&>(*object).entries, size, buffer);

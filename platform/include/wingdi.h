@@ -1,7 +1,8 @@
 /*
  * wingdi.h: the graphics device interface of the stand-in: device contexts,
  * bitmaps and DIB sections, pens, brushes, fonts, palettes, DC state, the
- * world transform, ellipses, rectangles, pattern fills and bit-block transfers. Drawing surfaces are
+ * world transform, lines, ellipses, rectangles, pattern and flood fills,
+ * binary raster operations and bit-block transfers. Drawing surfaces are
  * 32-bit; 1-bit bitmaps exist for pattern brushes and the initial bitmap of a
  * memory DC.
  */
@@ -32,6 +33,7 @@ extern "C" {
 #define OBJ_BITMAP 7
 #define OBJ_REGION 8
 #define OBJ_MEMDC 10
+#define OBJ_EXTPEN 11
 
 /* Stock objects. */
 #define WHITE_BRUSH 0
@@ -172,6 +174,16 @@ typedef struct tagLOGPEN {
     COLORREF lopnColor;
 } LOGPEN, *PLOGPEN, *LPLOGPEN;
 
+typedef struct tagEXTLOGPEN {
+    DWORD elpPenStyle;
+    DWORD elpWidth;
+    UINT elpBrushStyle;
+    COLORREF elpColor;
+    ULONG_PTR elpHatch;
+    DWORD elpNumEntries;
+    DWORD elpStyleEntry[1];
+} EXTLOGPEN, *PEXTLOGPEN, *LPEXTLOGPEN;
+
 typedef struct tagLOGFONTA {
     LONG lfHeight;
     LONG lfWidth;
@@ -245,6 +257,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
 
 /* Pens, brushes, fonts, palettes. */
 HPEN WINAPI CreatePen(int style, int width, COLORREF color);
+HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_count, const DWORD *style_entries);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 HBRUSH WINAPI CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap);
@@ -272,6 +285,10 @@ int WINAPI SelectClipRgn(HDC dc, HRGN region);
 
 /* Drawing. */
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL WINAPI LineTo(HDC dc, int x, int y);
+BOOL WINAPI Polyline(HDC dc, const POINT *points, int count);
+BOOL WINAPI PolylineTo(HDC dc, const POINT *points, DWORD count);
+BOOL WINAPI PolyPolyline(HDC dc, const POINT *points, const DWORD *counts, DWORD polyline_count);
 BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);

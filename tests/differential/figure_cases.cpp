@@ -24,7 +24,8 @@
 
 namespace {
 
-const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kRectangleFamily, &kFloodFamily, &kMixFamily};
+const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kLineFamily, &kRectangleFamily, &kFloodFamily,
+                                         &kMixFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {

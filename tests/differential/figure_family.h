@@ -25,5 +25,6 @@ extern const FigureFamily kEllipseFamily;
 extern const FigureFamily kFloodFamily;
 extern const FigureFamily kMixFamily;
 extern const FigureFamily kRectangleFamily;
+extern const FigureFamily kLineFamily;
 
 #endif

@@ -13,7 +13,7 @@ using probe::Random;
 
 struct Case {
     int rop2 = 13;
-    int call = 0;  // 0 an ellipse, 1 pixels, 2 a flood fill, 3 a rectangle, 4 a rounded rectangle
+    int call = 0;  // 0 an ellipse, 1 pixels, 2 a flood fill, 3 a rectangle, 4 a rounded rectangle, 5 a polyline
     RECT box{};
     int brush = 1;
     bool pen = true;
@@ -24,7 +24,7 @@ Case make_case(std::uint64_t seed, int index) {
     Random random = probe::random_for_case(seed, index);
     Case c;
     c.rop2 = random.below(20) == 0 ? random.between(-1, 18) : random.between(1, 16);
-    c.call = random.below(5);
+    c.call = random.below(6);
     // NOTE: boxes of at least 8 pixels each way, in the compatible mode: the
     // known Wine differences of ellipses (EllipseOfFewRowsCoversSomePixelsTwice
     // among them) are not what this family compares.
@@ -54,7 +54,7 @@ void draw_scene(HDC dc) {
 
 bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {
     const Case c = make_case(seed, index);
-    static const char* const calls[] = {"Ellipse", "SetPixel", "ExtFloodFill", "Rectangle", "RoundRect"};
+    static const char* const calls[] = {"Ellipse", "SetPixel", "ExtFloodFill", "Rectangle", "RoundRect", "Polyline"};
     char text[200];
     std::snprintf(text, sizeof text, "SetROP2(%d) then %s(%ld, %ld, %ld, %ld) pen=%d brush=%d %s", c.rop2, calls[c.call],
                   static_cast<long>(c.box.left), static_cast<long>(c.box.top), static_cast<long>(c.box.right),
@@ -83,7 +83,14 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
         break;
     }
     case 3: drawn = Rectangle(dc, c.box.left, c.box.top, c.box.right, c.box.bottom) != FALSE; break;
-    default: drawn = RoundRect(dc, c.box.left, c.box.top, c.box.right, c.box.bottom, 12, 9) != FALSE;
+    case 4: drawn = RoundRect(dc, c.box.left, c.box.top, c.box.right, c.box.bottom, 12, 9) != FALSE; break;
+    default: {
+        // Through the box's corners and back across it: the lines cross, and
+        // the crossing pixels meet the pen twice.
+        const POINT points[] = {{c.box.left, c.box.top}, {c.box.right, c.box.bottom}, {c.box.right, c.box.top},
+                                {c.box.left, c.box.bottom}, {c.box.left, c.box.top}};
+        drawn = Polyline(dc, points, 5) != FALSE;
+    }
     }
     SetROP2(dc, R2_COPYPEN);
     SelectObject(dc, old_pen);

@@ -55,6 +55,20 @@ inline constexpr char RoundRectInAdvancedModeLeavesOutRightAndBottomEdges[] =
     "when the corners are square, at most two pixels either way, drawing a rectangle, but draws a "
     "box of no width or height not at all)";
 
+inline constexpr char ExtendedCosmeticPenLeavesGapsInOpaqueMode[] =
+    "a cosmetic pen made by ExtCreatePen (a user style, PS_ALTERNATE or a built-in dash): in OPAQUE mode "
+    "Wine leaves the gaps of its pattern alone, where the platform fills them with the background colour "
+    "as it documents for the gaps of styled lines (CreatePen's dashed pens get them filled under Wine too)";
+
+inline constexpr char UserStyleWithZeroEntryAborts[] =
+    "a cosmetic PS_USERSTYLE pen with an entry of zero length: Wine's drawing aborts on an assertion; "
+    "the platform takes the pen and skips the empty dash or gap";
+
+inline constexpr char LineLongerThanAnIntWraps[] =
+    "a line whose extent along an axis does not fit in an int (ends near both limits of the int range): "
+    "Wine's arithmetic wraps and it draws another line; such ends lie beyond the device range the "
+    "platform guarantees (2^27), so no program can rely on either";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

@@ -40,6 +40,11 @@ inline std::uint32_t mix_pixel(int rop2, std::uint32_t drawn, std::uint32_t belo
     return result;
 }
 
+// What a figure that stores pixel by pixel stores: `drawn` itself when copying.
+inline std::uint32_t mixed(int rop2, std::uint32_t drawn, std::uint32_t below) {
+    return rop2 == kCopyPen ? drawn : mix_pixel(rop2, drawn, below);
+}
+
 // The figure's area drawn twice into scratch pixels, then mixed into a canvas.
 class MixScratch {
 public:

@@ -67,6 +67,39 @@ struct Box {
 void draw_ellipse(const Canvas& canvas, const Box& box, const Stroke& stroke, const Paint& paint);
 void draw_ellipse_reference(const Canvas& canvas, const Box& box, const Stroke& stroke, const Paint& paint);
 
+// How a 1-pixel line is stroked: its pixel, and its dash pattern as runs of
+// pixels along the line, on and off in turn, the first run on. The runs
+// repeat for as long as the line goes; an empty pattern (or one of no length)
+// draws solid. Gaps are painted with gap_pixel when fill_gaps is set and left
+// alone otherwise. Each pixel meets the one below through rop2 (an R2_ binary
+// raster operation; 13, R2_COPYPEN, replaces it).
+struct LinePen {
+    static constexpr int kMaxRuns = 32;
+    std::uint32_t pixel = 0;
+    int rop2 = 13;
+    bool fill_gaps = false;
+    std::uint32_t gap_pixel = 0;
+    int run_count = 0;  // even: on, off, on, off...
+    std::uint64_t runs[kMaxRuns] = {};
+};
+
+// A point in device pixels.
+struct DevicePoint {
+    int x = 0;
+    int y = 0;
+};
+
+// The 1-pixel line from `from` up to but not including `to`, one pixel per
+// step along its major axis, the minor coordinate rounded to the nearest
+// pixel with halves towards the smaller coordinate. `phase` is how far into
+// the pen's pattern the line starts; returns the phase where the next
+// segment of the same figure starts. Any int coordinates: the part inside the
+// clip is exactly the part of the whole line that lies there.
+std::uint64_t draw_line(const Canvas& canvas, DevicePoint from, DevicePoint to, const LinePen& pen,
+                        std::uint64_t phase);
+std::uint64_t draw_line_reference(const Canvas& canvas, DevicePoint from, DevicePoint to, const LinePen& pen,
+                                  std::uint64_t phase);
+
 // Covers the columns x0..x1 (inclusive, unclipped) of row y with the paint.
 void fill_span(const Canvas& canvas, int y, int x0, int x1, const Paint& paint);
 

@@ -135,4 +135,21 @@ TEST_F(DisplayDc, EllipseAndSetPixelReportWhatTheyMayHaveChanged) {
     EXPECT_EQ(window->pixels[6 * 10 + 8], 0x00FF0000u);
 }
 
+TEST_F(DisplayDc, LinesReportTheClippedBoundsOfTheirPoints) {
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    const POINT points[] = {{-5, 3}, {4, 3}, {4, 100}};
+    EXPECT_TRUE(Polyline(dc, points, 3));
+    ASSERT_EQ(window->damage.size(), 1u);
+    EXPECT_TRUE(window->damage[0] == (RECT{1, 3, 5, 7}));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const bool on_line = (y == 3 && x >= 1 && x <= 4) || (x == 4 && y >= 3 && y < 7);
+            EXPECT_EQ(window->pixels[y * 10 + x], on_line ? 0x00FFFFFFu : 0x00ABABABu) << x << ", " << y;
+        }
+    }
+    MoveToEx(dc, 20, 20, nullptr);
+    EXPECT_TRUE(LineTo(dc, 30, 20));  // wholly outside: nothing to report
+    EXPECT_EQ(window->damage.size(), 1u);
+}
+
 }  // namespace
