@@ -51,6 +51,23 @@ void fill_circle(int x, int y, int radius);
 // point off the target is left alone, and get_pixel gives CLR_INVALID there.
 void put_pixel(int x, int y, COLORREF color);
 COLORREF get_pixel(int x, int y);
+// Lines, in the line colour and style. Each target has a current point,
+// (0, 0) until moved and after reset_defaults. line_to draws from it to
+// (x, y), which becomes the current point, and leaves (x, y) itself out, so
+// that lines drawn one after another cover each joining point once (it
+// matters when drawing inverts what is there); line_rel and move_rel are
+// relative to the current point. draw_line draws both ends, and
+// draw_polyline draws through `count` points in turn leaving out the last
+// (a closed outline, its last point repeating the first, covers every point
+// once); neither moves the current point. Fewer than two points, or none,
+// draw nothing.
+void move_to(int x, int y);
+void move_rel(int dx, int dy);
+POINT read_current_point();
+void line_to(int x, int y);
+void line_rel(int dx, int dy);
+void draw_line(int x1, int y1, int x2, int y2);
+void draw_polyline(const POINT* points, int count);
 // The target's fill style; the defaults (BS_SOLID, no pattern) until one is set.
 void read_fill_style(FillStyle& out);
 // style: BS_SOLID, BS_NULL, BS_HATCHED (with an HS_ hatch), BS_PATTERN or

@@ -35,11 +35,24 @@ public:
     // once: a new pen or brush, or the DC's text or background colour.
     virtual void set_color(ColorRole role, COLORREF color);
     virtual COLORREF read_color(ColorRole role);
+    // Makes (x, y) the current surface's current point.
+    virtual void move_to(int x, int y);
+    virtual POINT read_current_point();
+    // A line from the current point to (x, y), leaving out (x, y), which becomes the current point.
+    virtual void line_to(int x, int y);
+    // A line with both ends drawn; the current point stays.
+    virtual void draw_line(int x1, int y1, int x2, int y2);
+    // Lines through the points in turn, leaving out the last; the current point stays.
+    virtual void draw_polyline(const POINT* points, int count);
 
 protected:
     // Puts the current surface's colour for `role` into `dc`; false when the
     // platform refuses (a pen or brush it cannot make).
     static bool install_color(HDC dc, ColorRole role);
+    // The line operations on one DC; `current` is the current point.
+    static void line_to_on(HDC dc, POINT current, int x, int y);
+    static void draw_line_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void draw_polyline_on(HDC dc, const POINT* points, int count);
 };
 
 class ScreenDrawOps : public SurfaceDrawOps {
@@ -50,6 +63,9 @@ public:
     void put_pixel(int x, int y, COLORREF color) override;
     COLORREF get_pixel(int x, int y) override;
     void set_color(ColorRole role, COLORREF color) override;
+    void line_to(int x, int y) override;
+    void draw_line(int x1, int y1, int x2, int y2) override;
+    void draw_polyline(const POINT* points, int count) override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.

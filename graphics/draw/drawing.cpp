@@ -8,6 +8,7 @@
 // others (draw_circle swaps the brush and puts it back) is never interleaved
 // with another thread's. The lock is re-entrant and every screen operation
 // takes it anyway; held while drawing off-screen, it only holds up a repaint.
+#include "graphics/draw/wrapping.h"
 #include "graphics/graphics.h"
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
@@ -106,6 +107,45 @@ void put_pixel(int x, int y, COLORREF color) {
 COLORREF get_pixel(int x, int y) {
     ContextLock guard;
     return graphics_context.current_ops->get_pixel(x, y);
+}
+
+void move_to(int x, int y) {
+    ContextLock guard;
+    graphics_context.current_ops->move_to(x, y);
+}
+
+void move_rel(int dx, int dy) {
+    ContextLock guard;
+    DrawOps& ops = *graphics_context.current_ops;
+    const POINT current = ops.read_current_point();
+    ops.move_to(wrapping_add(current.x, dx), wrapping_add(current.y, dy));
+}
+
+POINT read_current_point() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_current_point();
+}
+
+void line_to(int x, int y) {
+    ContextLock guard;
+    graphics_context.current_ops->line_to(x, y);
+}
+
+void line_rel(int dx, int dy) {
+    ContextLock guard;
+    DrawOps& ops = *graphics_context.current_ops;
+    const POINT current = ops.read_current_point();
+    ops.line_to(wrapping_add(current.x, dx), wrapping_add(current.y, dy));
+}
+
+void draw_line(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_line(x1, y1, x2, y2);
+}
+
+void draw_polyline(const POINT* points, int count) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_polyline(points, count);
 }
 
 void start_batch() {

@@ -294,6 +294,113 @@ TEST_F(DrawOps, ColoursAreReadBackAndDrawnUntilAReset) {
     }
 }
 
+// A straight run of pixels from one point to another, both included: level,
+// upright or at 45 degrees, where every line rule covers the same pixels.
+struct Run {
+    POINT from;
+    POINT to;
+};
+
+std::vector<std::uint32_t> image_of_runs(std::initializer_list<Run> runs, std::uint32_t pixel) {
+    std::vector<std::uint32_t> image(kSize * kSize, 0u);
+    for (const Run& run : runs) {
+        const int dx = (run.to.x > run.from.x) - (run.to.x < run.from.x);
+        const int dy = (run.to.y > run.from.y) - (run.to.y < run.from.y);
+        for (POINT p = run.from;; p.x += dx, p.y += dy) {
+            if (p.x >= 0 && p.x < kSize && p.y >= 0 && p.y < kSize) image[p.y * kSize + p.x] = pixel;
+            if (p.x == run.to.x && p.y == run.to.y) break;
+        }
+    }
+    return image;
+}
+
+// Each line call covers its pixels on every image of the target and leaves
+// the current point where the call says.
+TEST_F(DrawOps, LinesCoverTheirPointsAndMoveTheCurrentPointAsDocumented) {
+    struct LineCase {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<std::uint32_t> expected;
+        POINT current;
+    };
+    const POINT closed[] = {{30, 30}, {34, 30}, {34, 34}, {30, 30}};
+    const LineCase cases[] = {
+        {"draw_line level, both ends", [] { draw_line(2, 3, 9, 3); }, image_of_runs({{{2, 3}, {9, 3}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line reversed", [] { draw_line(9, 3, 2, 3); }, image_of_runs({{{2, 3}, {9, 3}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line upright", [] { draw_line(4, 9, 4, 2); }, image_of_runs({{{4, 2}, {4, 9}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line diagonal", [] { draw_line(1, 1, 6, 6); }, image_of_runs({{{1, 1}, {6, 6}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line of no length", [] { draw_line(5, 5, 5, 5); }, image_of_runs({{{5, 5}, {5, 5}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line through the target", [] { draw_line(-500, 40, 900, 40); },
+         image_of_runs({{{0, 40}, {kSize - 1, 40}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line off the target", [] { draw_line(-10, -10, 100, -10); draw_line(INT_MIN, 5, INT_MIN, 9); },
+         image_of_runs({}, 0xFFFFFF), {0, 0}},
+        {"line_to leaves its end out",
+         [] {
+             move_to(10, 10);
+             line_to(15, 10);
+             line_to(15, 14);
+         },
+         image_of_runs({{{10, 10}, {14, 10}}, {{15, 10}, {15, 13}}}, 0xFFFFFF), {15, 14}},
+        {"line_rel and move_rel",
+         [] {
+             move_to(18, 22);
+             move_rel(2, -2);
+             line_rel(0, 4);
+             line_rel(-3, 0);
+         },
+         image_of_runs({{{20, 20}, {20, 23}}, {{20, 24}, {18, 24}}}, 0xFFFFFF), {17, 24}},
+        {"draw_polyline, closed",
+         [&closed] {
+             move_to(1, 2);
+             draw_polyline(closed, 4);
+         },
+         image_of_runs({{{30, 30}, {33, 30}}, {{34, 30}, {34, 33}}, {{34, 34}, {31, 31}}}, 0xFFFFFF), {1, 2}},
+        {"draw_polyline of fewer than two points, or none",
+         [&closed] {
+             draw_polyline(closed, 1);
+             draw_polyline(closed, 0);
+             draw_polyline(closed, -5);
+             draw_polyline(nullptr, 4);
+         },
+         image_of_runs({}, 0xFFFFFF), {0, 0}},
+        {"in the line colour", [] { set_line_color(RGB(1, 2, 3)); draw_line(2, 3, 9, 3); },
+         image_of_runs({{{2, 3}, {9, 3}}}, 0x010203), {0, 0}},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const LineCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            use(target);
+            EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+            c.draw();
+            for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, c.expected);
+            const POINT current = read_current_point();
+            EXPECT_EQ(current.x, c.current.x);
+            EXPECT_EQ(current.y, c.current.y);
+            LeaveCriticalSection(&graphics_context.lock);
+            reset_defaults();
+            EXPECT_EQ(read_current_point().x, 0);
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+// Lines drawn in a batch move the current point on the window too: the line
+// after the batch starts where the batched one ended.
+TEST_F(DrawOps, LinesAfterABatchStartFromTheBatchedCurrentPoint) {
+    use(Target::screen);
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    move_to(2, 2);
+    start_batch();
+    line_to(8, 2);
+    finish_batch();
+    line_to(8, 6);
+    for (const std::vector<std::uint32_t>& image : drawn(Target::screen)) {
+        EXPECT_EQ(image, image_of_runs({{{2, 2}, {7, 2}}, {{8, 2}, {8, 5}}}, 0xFFFFFF));
+    }
+    LeaveCriticalSection(&graphics_context.lock);
+}
+
 TEST_F(DrawOps, BatchAndFlushCallsDoNothingWhileASurfaceIsTheTarget) {
     use(Target::surface);
     start_batch();
