@@ -68,6 +68,17 @@ void line_to(int x, int y);
 void line_rel(int dx, int dy);
 void draw_line(int x1, int y1, int x2, int y2);
 void draw_polyline(const POINT* points, int count);
+// Rectangles between two corners, both included, given in either order:
+// draw_rectangle outlines with the line colour and style, fill_rectangle
+// outlines and fills with the fill style, paint_rectangle fills without an
+// outline (its interior reaches the corners).
+void draw_rectangle(int x1, int y1, int x2, int y2);
+void fill_rectangle(int x1, int y1, int x2, int y2);
+void paint_rectangle(int x1, int y1, int x2, int y2);
+// The background colour over a rectangle (both corners included), or over the
+// whole target; on the screen, batch drawing holds the window back as usual.
+void clear_rectangle(int x1, int y1, int x2, int y2);
+void clear_target();
 // The target's fill style; the defaults (BS_SOLID, no pattern) until one is set.
 void read_fill_style(FillStyle& out);
 // style: BS_SOLID, BS_NULL, BS_HATCHED (with an HS_ hatch), BS_PATTERN or

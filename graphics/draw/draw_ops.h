@@ -44,6 +44,14 @@ public:
     virtual void draw_line(int x1, int y1, int x2, int y2);
     // Lines through the points in turn, leaving out the last; the current point stays.
     virtual void draw_polyline(const POINT* points, int count);
+    // Rectangles with both corners included: the outline with the pen; outlined
+    // and filled with the brush; filled with the brush, no outline.
+    virtual void draw_rectangle(int x1, int y1, int x2, int y2);
+    virtual void fill_rectangle(int x1, int y1, int x2, int y2);
+    virtual void paint_rectangle(int x1, int y1, int x2, int y2);
+    // The background colour over a rectangle (both corners included), or over the whole surface.
+    virtual void clear_rectangle(int x1, int y1, int x2, int y2);
+    virtual void clear_target();
 
 protected:
     // Puts the current surface's colour for `role` into `dc`; false when the
@@ -53,6 +61,12 @@ protected:
     static void line_to_on(HDC dc, POINT current, int x, int y);
     static void draw_line_on(HDC dc, int x1, int y1, int x2, int y2);
     static void draw_polyline_on(HDC dc, const POINT* points, int count);
+    static void draw_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void fill_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void paint_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void clear_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    // Every pixel of `surface` in its background colour, straight into its memory.
+    static void clear_pixels(Surface& surface);
 };
 
 class ScreenDrawOps : public SurfaceDrawOps {
@@ -66,6 +80,11 @@ public:
     void line_to(int x, int y) override;
     void draw_line(int x1, int y1, int x2, int y2) override;
     void draw_polyline(const POINT* points, int count) override;
+    void draw_rectangle(int x1, int y1, int x2, int y2) override;
+    void fill_rectangle(int x1, int y1, int x2, int y2) override;
+    void paint_rectangle(int x1, int y1, int x2, int y2) override;
+    void clear_rectangle(int x1, int y1, int x2, int y2) override;
+    void clear_target() override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.

@@ -148,6 +148,31 @@ void draw_polyline(const POINT* points, int count) {
     graphics_context.current_ops->draw_polyline(points, count);
 }
 
+void draw_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_rectangle(x1, y1, x2, y2);
+}
+
+void fill_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_rectangle(x1, y1, x2, y2);
+}
+
+void paint_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_rectangle(x1, y1, x2, y2);
+}
+
+void clear_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->clear_rectangle(x1, y1, x2, y2);
+}
+
+void clear_target() {
+    ContextLock guard;
+    graphics_context.current_ops->clear_target();
+}
+
 void start_batch() {
     ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->start_batch();

@@ -401,6 +401,78 @@ TEST_F(DrawOps, LinesAfterABatchStartFromTheBatchedCurrentPoint) {
     LeaveCriticalSection(&graphics_context.lock);
 }
 
+// `image` with the box from (left, top) to (right, bottom), both included, in `pixel`.
+std::vector<std::uint32_t> with_box(std::vector<std::uint32_t> image, RECT box, std::uint32_t pixel) {
+    for (int y = std::max<int>(box.top, 0); y <= std::min<int>(box.bottom, kSize - 1); ++y) {
+        for (int x = std::max<int>(box.left, 0); x <= std::min<int>(box.right, kSize - 1); ++x) image[y * kSize + x] = pixel;
+    }
+    return image;
+}
+
+// Each rectangle and clearing call covers its pixels on every image of the
+// target: lines in red, fills in green, the background blue.
+TEST_F(DrawOps, RectanglesAndClearsCoverTheirPixels) {
+    constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+    const std::vector<std::uint32_t> outline =
+        image_of_runs({{{2, 3}, {9, 3}}, {{2, 7}, {9, 7}}, {{2, 3}, {2, 7}}, {{9, 3}, {9, 7}}}, kRed);
+    struct RectangleCase {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<std::uint32_t> expected;
+    };
+    const RectangleCase cases[] = {
+        {"draw_rectangle", [] { draw_rectangle(2, 3, 9, 7); }, outline},
+        {"draw_rectangle, corners the other way", [] { draw_rectangle(9, 3, 2, 7); }, outline},
+        {"draw_rectangle of one pixel", [] { draw_rectangle(5, 5, 5, 5); }, image_of_runs({{{5, 5}, {5, 5}}}, kRed)},
+        {"fill_rectangle", [] { fill_rectangle(2, 7, 9, 3); }, with_box(outline, {3, 4, 8, 6}, kGreen)},
+        {"paint_rectangle", [] { paint_rectangle(9, 7, 2, 3); }, with_box(image_of_runs({}, 0), {2, 3, 9, 7}, kGreen)},
+        {"paint_rectangle across the target", [] { paint_rectangle(-1000, 60, 1000, 1000); },
+         with_box(image_of_runs({}, 0), {0, 60, kSize - 1, kSize - 1}, kGreen)},
+        {"clear_rectangle",
+         [] {
+             paint_rectangle(0, 0, 20, 20);
+             clear_rectangle(2, 3, 9, 7);
+         },
+         with_box(with_box(image_of_runs({}, 0), {0, 0, 20, 20}, kGreen), {2, 3, 9, 7}, kBlue)},
+        {"clear_target",
+         [] {
+             fill_rectangle(0, 0, 20, 20);
+             clear_target();
+         },
+         with_box(image_of_runs({}, 0), {0, 0, kSize - 1, kSize - 1}, kBlue)},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const RectangleCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            use(target);
+            set_line_color(RGB(255, 0, 0));
+            set_fill_color(RGB(0, 255, 0));
+            set_background_color(RGB(0, 0, 255));
+            EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+            c.draw();
+            for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, c.expected);
+            LeaveCriticalSection(&graphics_context.lock);
+            reset_defaults();
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+// A clear in a batch reaches the window at the flush, not before.
+TEST_F(DrawOps, BatchedClearReachesTheWindowAtTheFlush) {
+    use(Target::screen);
+    set_background_color(RGB(0, 0, 255));
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    start_batch();
+    clear_target();
+    EXPECT_EQ(drawn(Target::screen)[0][5 * kSize + 5], 0x0000FFu);  // in the window surface
+    EXPECT_EQ(drawn(Target::screen)[1][5 * kSize + 5], 0u);         // not yet on the window
+    finish_batch();
+    EXPECT_EQ(drawn(Target::screen)[1], drawn(Target::screen)[0]);
+    LeaveCriticalSection(&graphics_context.lock);
+}
+
 TEST_F(DrawOps, BatchAndFlushCallsDoNothingWhileASurfaceIsTheTarget) {
     use(Target::surface);
     start_batch();

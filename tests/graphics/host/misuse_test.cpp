@@ -79,6 +79,19 @@ void call_every_drawing_function() {
     (void)read_fill_color();
     (void)read_text_color();
     (void)read_background_color();
+    const POINT points[] = {{1, 1}, {20, 5}, {5, 20}};
+    move_to(1, 2);
+    move_rel(3, 4);
+    (void)read_current_point();
+    line_to(10, 10);
+    line_rel(-5, 3);
+    draw_line(1, 1, 30, 20);
+    draw_polyline(points, 3);
+    draw_rectangle(1, 1, 20, 20);
+    fill_rectangle(1, 1, 20, 20);
+    paint_rectangle(1, 1, 20, 20);
+    clear_rectangle(1, 1, 20, 20);
+    clear_target();
     FillStyle style = current_fill_style();
     set_fill_type(BS_HATCHED, HS_CROSS, nullptr);
     apply_fill_style(style);
@@ -142,6 +155,16 @@ void draw_extremes(std::uint32_t* pixels, int width) {
         fill_circle(v[0], v[1], v[2]);
         put_pixel(v[0], v[1], static_cast<COLORREF>(v[2]));
         (void)get_pixel(v[0], v[1]);
+        const POINT points[] = {{v[0], v[1]}, {v[2], v[0]}, {v[1], v[2]}, {v[0], v[1]}};
+        move_to(v[0], v[1]);
+        line_to(v[2], v[0]);
+        line_rel(v[2], v[2]);
+        move_rel(v[2], v[2]);
+        draw_line(v[0], v[1], v[2], v[0]);
+        draw_polyline(points, 4);
+        draw_rectangle(v[0], v[1], v[2], v[0]);
+        fill_rectangle(v[0], v[1], v[2], v[2]);
+        clear_rectangle(v[0], v[1], v[2], v[2]);
     }
     {
         // The window thread may be repainting from the window surface.
