@@ -89,6 +89,19 @@ void read_fill_style(FillStyle& out);
 void set_fill_type(int style, int hatch, const Surface* pattern);
 // Makes `record` the fill style; a record that can build no brush changes nothing.
 void apply_fill_style(const FillStyle& record);
+// The target's line style; PS_SOLID, one pixel wide until one is set.
+void read_line_style(LineStyle& out);
+// style: a pen style (PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT,
+// PS_NULL, PS_INSIDEFRAME, PS_ALTERNATE, or PS_USERSTYLE with 1 to 16 dash and
+// gap lengths in `dashes`, not all zero), or-ed with an end cap
+// (PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT) and a join
+// (PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER) for lines wider than one
+// pixel. A thickness of one or less draws one-pixel lines, whose dashes are
+// pixels long; wider lines scale their dashes with their width. A style that
+// can build no pen changes nothing.
+void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count);
+// Makes `record` the line style; a record that can build no pen changes nothing.
+void apply_line_style(const LineStyle& record);
 // The target's colours (RGB values): lines, fills (a solid fill and a hatch's
 // lines), text, and the background (a hatch's gaps in the opaque background
 // mode). A monochrome pattern is drawn in the text and background colours.

@@ -8,6 +8,7 @@
 
 #include "graphics/draw/color.h"
 #include "graphics/draw/fill_style.h"
+#include "graphics/draw/line_style.h"
 #include "graphics/platform.h"
 
 class Surface;
@@ -21,6 +22,12 @@ public:
     virtual void set_fill_type(int style, int hatch, const Surface* pattern);
     // Makes `record` the current surface's fill style and installs a brush for it.
     virtual void apply_fill_style(const FillStyle& record);
+    // `out` becomes a copy of the current surface's line style.
+    virtual void read_line_style(LineStyle& out);
+    // Builds a line style record (dashes copied for PS_USERSTYLE) and applies it.
+    virtual void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count);
+    // Makes `record` the current surface's line style and installs a pen for it.
+    virtual void apply_line_style(const LineStyle& record);
     // Puts the current surface's drawing state back to the defaults.
     virtual void reset_defaults();
     // The outline of a circle with the current pen; the interior is left as it is.
@@ -73,6 +80,7 @@ class ScreenDrawOps : public SurfaceDrawOps {
 public:
     ~ScreenDrawOps() override;
     void apply_fill_style(const FillStyle& record) override;
+    void apply_line_style(const LineStyle& record) override;
     void fill_circle(int x, int y, int radius) override;
     void put_pixel(int x, int y, COLORREF color) override;
     COLORREF get_pixel(int x, int y) override;

@@ -44,6 +44,21 @@ void apply_fill_style(const FillStyle& record) {
     graphics_context.current_ops->apply_fill_style(record);
 }
 
+void read_line_style(LineStyle& out) {
+    ContextLock guard;
+    graphics_context.current_ops->read_line_style(out);
+}
+
+void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count) {
+    ContextLock guard;
+    graphics_context.current_ops->set_line_style(style, thickness, dashes, dash_count);
+}
+
+void apply_line_style(const LineStyle& record) {
+    ContextLock guard;
+    graphics_context.current_ops->apply_line_style(record);
+}
+
 void reset_defaults() {
     ContextLock guard;
     graphics_context.current_ops->reset_defaults();

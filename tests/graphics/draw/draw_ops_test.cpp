@@ -473,6 +473,82 @@ TEST_F(DrawOps, BatchedClearReachesTheWindowAtTheFlush) {
     LeaveCriticalSection(&graphics_context.lock);
 }
 
+// The lengths of the runs of equal pixels along row y from x0 to x1, as (pixel, length) pairs.
+std::vector<std::pair<std::uint32_t, int>> runs_along(const std::vector<std::uint32_t>& image, int y, int x0, int x1) {
+    std::vector<std::pair<std::uint32_t, int>> runs;
+    for (int x = x0; x <= x1; ++x) {
+        const std::uint32_t pixel = image[y * kSize + x];
+        if (!runs.empty() && runs.back().first == pixel) {
+            ++runs.back().second;
+        } else {
+            runs.emplace_back(pixel, 1);
+        }
+    }
+    return runs;
+}
+
+// The line style is read back as set, draws on every image of the target
+// (predefined dashes with their gaps in the background colour, user-defined
+// dashes with their gaps left alone, wide lines their width),
+// and a style that builds no pen changes nothing.
+TEST_F(DrawOps, LineStylesAreReadBackAndDrawn) {
+    constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+    const DWORD four_on_four_off[] = {4, 4};
+    const DWORD no_dashes[] = {0, 0};
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        use(target);
+        set_line_color(RGB(255, 0, 0));
+        set_background_color(RGB(0, 0, 255));
+        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+
+        set_line_style(PS_DASH, 1, nullptr, 0);
+        draw_line(0, 10, kSize - 1, 10);
+        set_line_style(PS_USERSTYLE, 1, four_on_four_off, 2);
+        draw_line(0, 20, kSize - 1, 20);
+        set_line_style(PS_SOLID | PS_ENDCAP_FLAT, 5, nullptr, 0);
+        draw_line(10, 40, 50, 40);
+        set_line_style(PS_NULL, 1, nullptr, 0);
+        draw_line(0, 50, kSize - 1, 50);
+        LineStyle style;
+        read_line_style(style);
+        EXPECT_EQ(style.style, static_cast<DWORD>(PS_NULL));
+        // Styles that build no pen: the null pen stays.
+        set_line_style(PS_USERSTYLE, 1, nullptr, 0);
+        set_line_style(PS_USERSTYLE, 1, no_dashes, 2);
+        set_line_style(15, 1, nullptr, 0);
+        read_line_style(style);
+        EXPECT_EQ(style.style, static_cast<DWORD>(PS_NULL));
+        draw_line(0, 52, kSize - 1, 52);
+
+        for (const std::vector<std::uint32_t>& image : drawn(target)) {
+            // A dashed line: dashes in the line colour, gaps in the background colour.
+            const auto dashed = runs_along(image, 10, 0, kSize - 1);
+            EXPECT_GT(dashed.size(), 2u);
+            for (std::size_t i = 0; i < dashed.size(); ++i) EXPECT_EQ(dashed[i].first, i % 2 == 0 ? kRed : kBlue) << i;
+            // User-defined dashes of equal length and gaps alike: runs of one
+            // length (the platform chooses the unit), the gaps left as they
+            // were, up to the line's last dash (its end point is drawn apart).
+            const auto user = runs_along(image, 20, 0, kSize - 1);
+            ASSERT_GT(user.size(), 4u);
+            for (std::size_t i = 1; i + 2 < user.size(); ++i) {
+                EXPECT_EQ(user[i].second, user[1].second) << i;
+                EXPECT_EQ(user[i].first, i % 2 == 0 ? kRed : 0u) << i;
+            }
+            // Five rows wide with flat ends, at the line's middle.
+            for (int y = 36; y <= 44; ++y) EXPECT_EQ(image[y * kSize + 30], y >= 38 && y <= 42 ? kRed : 0u) << y;
+            // A null pen draws nothing.
+            EXPECT_EQ(runs_along(image, 50, 0, kSize - 1).size(), 1u);
+            EXPECT_EQ(runs_along(image, 52, 0, kSize - 1).size(), 1u);
+        }
+        LeaveCriticalSection(&graphics_context.lock);
+        reset_defaults();
+        read_line_style(style);
+        EXPECT_EQ(style.style, static_cast<DWORD>(PS_SOLID));
+        EXPECT_EQ(style.thickness, 1);
+    }
+}
+
 TEST_F(DrawOps, BatchAndFlushCallsDoNothingWhileASurfaceIsTheTarget) {
     use(Target::surface);
     start_batch();

@@ -80,6 +80,11 @@ void call_every_drawing_function() {
     (void)read_text_color();
     (void)read_background_color();
     const POINT points[] = {{1, 1}, {20, 5}, {5, 20}};
+    const DWORD dashes[] = {3, 1};
+    LineStyle line;
+    read_line_style(line);
+    set_line_style(PS_USERSTYLE | PS_ENDCAP_FLAT, 3, dashes, 2);
+    apply_line_style(line);
     move_to(1, 2);
     move_rel(3, 4);
     (void)read_current_point();
@@ -428,6 +433,31 @@ std::vector<MisuseCase> misuse_cases() {
              open_window();
              draw_extremes(surface_pixels(nullptr), kSize);
              graph_close();
+         }},
+        {"line_style_extremes", false,
+         [] {
+             Surface surface(kSize, kSize);
+             select_draw_target(&surface);
+             const DWORD dashes[] = {5, 0, 2};
+             const DWORD styles[] = {PS_SOLID, PS_DASH, PS_USERSTYLE, PS_INSIDEFRAME, PS_ALTERNATE, 9, 0xFFFFFFFFu};
+             for (DWORD style : styles) {
+                 for (int thickness : {INT_MIN, -1, 0, 2, 1000, INT_MAX}) {
+                     for (DWORD count : {0u, 3u, 17u, 0xFFFFFFFFu}) {
+                         set_line_style(style | PS_JOIN_MITER, thickness, count == 3 ? dashes : nullptr, count);
+                         draw_line(-10, 5, kSize + 10, 60);
+                         draw_rectangle(2, 2, 40, 40);
+                     }
+                 }
+             }
+             reset_defaults();
+             {
+                 ContextLock guard;
+                 std::fill_n(surface.pixels, kSize * kSize, 0u);
+             }
+             draw_line(16, 16, 16, 16);
+             expect(pixel(surface.pixels, kSize, 16, 16) == kWhite, "a line after the extremes lands");
+             expect(pixel(surface.pixels, kSize, 30, 30) == 0, "and nowhere else");
+             select_draw_target(nullptr);
          }},
         {"flush_region_extremes", true,
          [] {
