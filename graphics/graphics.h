@@ -75,6 +75,12 @@ void draw_polyline(const POINT* points, int count);
 void draw_rectangle(int x1, int y1, int x2, int y2);
 void fill_rectangle(int x1, int y1, int x2, int y2);
 void paint_rectangle(int x1, int y1, int x2, int y2);
+// The ellipse that fits a box with both corners included, given in either
+// order, drawn in the same three ways. A box of one row or column draws as
+// that line (and paint_ellipse, having no outline, draws nothing of it).
+void draw_ellipse(int x1, int y1, int x2, int y2);
+void fill_ellipse(int x1, int y1, int x2, int y2);
+void paint_ellipse(int x1, int y1, int x2, int y2);
 // The background colour over a rectangle (both corners included), or over the
 // whole target; on the screen, batch drawing holds the window back as usual.
 void clear_rectangle(int x1, int y1, int x2, int y2);

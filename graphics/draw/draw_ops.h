@@ -56,6 +56,10 @@ public:
     virtual void draw_rectangle(int x1, int y1, int x2, int y2);
     virtual void fill_rectangle(int x1, int y1, int x2, int y2);
     virtual void paint_rectangle(int x1, int y1, int x2, int y2);
+    // Ellipses in a box with both corners included, in the same three ways.
+    virtual void draw_ellipse(int x1, int y1, int x2, int y2);
+    virtual void fill_ellipse(int x1, int y1, int x2, int y2);
+    virtual void paint_ellipse(int x1, int y1, int x2, int y2);
     // The background colour over a rectangle (both corners included), or over the whole surface.
     virtual void clear_rectangle(int x1, int y1, int x2, int y2);
     virtual void clear_target();
@@ -72,6 +76,9 @@ protected:
     static void fill_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
     static void paint_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
     static void clear_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void draw_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void fill_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void paint_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
     // Every pixel of `surface` in its background colour, straight into its memory.
     static void clear_pixels(Surface& surface);
 };
@@ -91,6 +98,9 @@ public:
     void draw_rectangle(int x1, int y1, int x2, int y2) override;
     void fill_rectangle(int x1, int y1, int x2, int y2) override;
     void paint_rectangle(int x1, int y1, int x2, int y2) override;
+    void draw_ellipse(int x1, int y1, int x2, int y2) override;
+    void fill_ellipse(int x1, int y1, int x2, int y2) override;
+    void paint_ellipse(int x1, int y1, int x2, int y2) override;
     void clear_rectangle(int x1, int y1, int x2, int y2) override;
     void clear_target() override;
     virtual HWND graph_open(int width, int height, int flags);

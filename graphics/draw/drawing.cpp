@@ -178,6 +178,21 @@ void paint_rectangle(int x1, int y1, int x2, int y2) {
     graphics_context.current_ops->paint_rectangle(x1, y1, x2, y2);
 }
 
+void draw_ellipse(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_ellipse(x1, y1, x2, y2);
+}
+
+void fill_ellipse(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_ellipse(x1, y1, x2, y2);
+}
+
+void paint_ellipse(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_ellipse(x1, y1, x2, y2);
+}
+
 void clear_rectangle(int x1, int y1, int x2, int y2) {
     ContextLock guard;
     graphics_context.current_ops->clear_rectangle(x1, y1, x2, y2);

@@ -13,6 +13,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/host/graphics_context.h"
+#include "tests/support/known_differences.h"
 
 namespace {
 
@@ -455,6 +456,96 @@ TEST_F(DrawOps, RectanglesAndClearsCoverTheirPixels) {
             LeaveCriticalSection(&graphics_context.lock);
             reset_defaults();
             if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+// What `draw` makes of `box` on `target`, in red lines and green fills; on the
+// screen, the window shows the same.
+std::vector<std::uint32_t> ellipse_image(Target target, void (*draw)(int, int, int, int), const RECT& box) {
+    if (target == Target::screen) {
+        HWND window = graph_open(kSize, kSize, 0);
+        if (!window) return {};
+        UpdateWindow(window);
+    } else {
+        reset_defaults();
+        std::fill(graphics_context.current_surface->pixels, graphics_context.current_surface->pixels + kSize * kSize, 0u);
+    }
+    set_line_color(RGB(255, 0, 0));
+    set_fill_color(RGB(0, 255, 0));
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    draw(box.left, box.top, box.right, box.bottom);
+    std::vector<std::uint32_t> image = dc_pixels(graphics_context.target_dc, kSize, kSize);
+    if (target == Target::screen) {
+        EXPECT_EQ(dc_pixels(graphics_context.window_dc, kSize, kSize), image);
+    }
+    LeaveCriticalSection(&graphics_context.lock);
+    reset_defaults();
+    if (target == Target::screen) graph_close();
+    return image;
+}
+
+// The smallest box holding every pixel of `image` other than 0, as (left, top, right, bottom).
+RECT extent_of(const std::vector<std::uint32_t>& image) {
+    RECT box{kSize, kSize, -1, -1};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (image[y * kSize + x] == 0) continue;
+            box = {std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x),
+                   std::max<int>(box.bottom, y)};
+        }
+    }
+    return box;
+}
+
+const RECT kEllipseBoxes[] = {{10, 12, 40, 27}, {33, 30, 3, 50}, {20, 20, 24, 23}, {5, 5, 5, 12}};
+
+// An ellipse mirrors itself and is drawn alike in its three ways:
+// fill_ellipse's outline is draw_ellipse's, and paint_ellipse covers the
+// outline and the interior.
+TEST_F(DrawOps, EllipsesAreDrawnInThreeWaysThatAgree) {
+    constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        if (target == Target::surface) use(target);  // the screen is opened for each figure
+        for (const RECT& box : kEllipseBoxes) {
+            SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+            const std::vector<std::uint32_t> outline = ellipse_image(target, draw_ellipse, box);
+            const std::vector<std::uint32_t> filled = ellipse_image(target, fill_ellipse, box);
+            const std::vector<std::uint32_t> painted = ellipse_image(target, paint_ellipse, box);
+            const RECT extent = extent_of(outline);
+            // A box of one row or column is all outline: no interior to paint.
+            const bool flat = box.left == box.right || box.top == box.bottom;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const std::uint32_t pixel = outline[y * kSize + x];
+                    EXPECT_TRUE(pixel == 0 || pixel == kRed);
+                    const int mx = extent.left + extent.right - x, my = extent.top + extent.bottom - y;
+                    if (pixel != 0) {
+                        EXPECT_EQ(outline[my * kSize + mx], kRed) << x << "," << y;
+                    }
+                    EXPECT_EQ(filled[y * kSize + x] == kRed, pixel == kRed) << x << "," << y;
+                    const std::uint32_t expected_paint = !flat && filled[y * kSize + x] != 0 ? kGreen : 0u;
+                    EXPECT_EQ(painted[y * kSize + x], expected_paint) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// The outline reaches both corners of its box on each side.
+TEST_F(DrawOps, EllipsesReachBothCornersOfTheirBox) {
+    KNOWN_WINE_DIFFERENCE(EllipseInAdvancedModeLeavesOutRightAndBottomEdges);
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        if (target == Target::surface) use(target);  // the screen is opened for each figure
+        for (const RECT& box : kEllipseBoxes) {
+            SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+            const RECT extent = extent_of(ellipse_image(target, draw_ellipse, box));
+            EXPECT_EQ(extent.left, std::min(box.left, box.right));
+            EXPECT_EQ(extent.right, std::max(box.left, box.right));
+            EXPECT_EQ(extent.top, std::min(box.top, box.bottom));
+            EXPECT_EQ(extent.bottom, std::max(box.top, box.bottom));
         }
     }
 }

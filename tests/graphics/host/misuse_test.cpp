@@ -95,6 +95,9 @@ void call_every_drawing_function() {
     draw_rectangle(1, 1, 20, 20);
     fill_rectangle(1, 1, 20, 20);
     paint_rectangle(1, 1, 20, 20);
+    draw_ellipse(1, 1, 20, 20);
+    fill_ellipse(1, 1, 20, 20);
+    paint_ellipse(1, 1, 20, 20);
     clear_rectangle(1, 1, 20, 20);
     clear_target();
     FillStyle style = current_fill_style();
@@ -169,6 +172,9 @@ void draw_extremes(std::uint32_t* pixels, int width) {
         draw_polyline(points, 4);
         draw_rectangle(v[0], v[1], v[2], v[0]);
         fill_rectangle(v[0], v[1], v[2], v[2]);
+        draw_ellipse(v[0], v[1], v[2], v[0]);
+        fill_ellipse(v[2], v[1], v[0], v[2]);
+        paint_ellipse(v[0], v[1], v[2], v[2]);
         clear_rectangle(v[0], v[1], v[2], v[2]);
     }
     {
