@@ -120,6 +120,10 @@ extern "C" {
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
 
+/* Flood fill types. */
+#define FLOODFILLBORDER 0
+#define FLOODFILLSURFACE 1
+
 /* Region results. */
 #define ERROR 0
 #define NULLREGION 1
@@ -246,6 +250,8 @@ int WINAPI SelectClipRgn(HDC dc, HRGN region);
 /* Drawing. */
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop);
+BOOL WINAPI ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type);
+BOOL WINAPI FloodFill(HDC dc, int x, int y, COLORREF color);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
 

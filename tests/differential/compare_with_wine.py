@@ -58,10 +58,13 @@ def compare_family(native, windows, family, seed, count):
     ours = hashes(run([native] + listing), count, "the stand-in")
     wines = hashes(run(["wine", windows] + listing), count, "Wine")
 
-    differing = [index for index in range(count) if ours[index][0] != wines[index][0]]
+    # The pixels' hash and the call's outcome ("(failed)" after the description) must both agree.
+    differing = [index for index in range(count) if ours[index] != wines[index]]
     for index in differing[:SHOWN]:
         one = [f"--figure={family}", f"--seed={seed}", f"--case={index}", "--dump"]
         print(f"{family} case {index}: {ours[index][1]}")
+        if ours[index][1] != wines[index][1]:
+            print(f"  under Wine: {wines[index][1]}")
         print(side_by_side(run([native] + one)[1:], run(["wine", windows] + one)[1:]))
     print(f"compare_with_wine: {family}: {count - len(differing)} of {count} cases drew the same pixels"
           f" (seed {seed})")

@@ -22,7 +22,7 @@
 
 namespace {
 
-const FigureFamily* const kFamilies[] = {&kEllipseFamily};
+const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kFloodFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {

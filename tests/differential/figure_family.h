@@ -22,5 +22,6 @@ struct FigureFamily {
 };
 
 extern const FigureFamily kEllipseFamily;
+extern const FigureFamily kFloodFamily;
 
 #endif

@@ -310,6 +310,18 @@ const BadCall kBadCalls[] = {
     {"SetPixel outside", [](const Handles& h) { return SetPixel(h.dc, 0, -1, 0) == CLR_INVALID; },
      ERROR_INVALID_PARAMETER},
 
+    // Flood fill fails without a last error where the platform documents none.
+    {"ExtFloodFill stale",
+     [](const Handles& h) { return !ExtFloodFill(h.stale_dc, 0, 0, 0, FLOODFILLBORDER); }, ERROR_INVALID_HANDLE},
+    {"FloodFill stale", [](const Handles& h) { return !FloodFill(h.stale_dc, 0, 0, 0); }, ERROR_INVALID_HANDLE},
+    {"ExtFloodFill outside", [](const Handles& h) { return !ExtFloodFill(h.dc, 4, 0, 0, FLOODFILLBORDER); }, 0},
+    {"ExtFloodFill beyond device space",
+     [](const Handles& h) { return !ExtFloodFill(h.dc, INT_MAX, INT_MIN, 0, FLOODFILLSURFACE); }, 0},
+    {"ExtFloodFill on the border colour",
+     [](const Handles& h) { return !ExtFloodFill(h.dc, 0, 0, RGB(0, 0, 1), FLOODFILLBORDER); }, 0},
+    {"ExtFloodFill off the surface colour",
+     [](const Handles& h) { return !ExtFloodFill(h.dc, 0, 0, RGB(9, 9, 9), FLOODFILLSURFACE); }, 0},
+
     // The screen DC.
     {"GetDC unknown window", [](const Handles& h) { return !GetDC(as<HWND>(h.made_up)); }, ERROR_INVALID_HANDLE},
     {"ReleaseDC memory DC", [](const Handles& h) { return ReleaseDC(nullptr, h.dc) == 0; }, ERROR_INVALID_HANDLE},
