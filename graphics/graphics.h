@@ -81,6 +81,13 @@ void paint_rectangle(int x1, int y1, int x2, int y2);
 void draw_ellipse(int x1, int y1, int x2, int y2);
 void fill_ellipse(int x1, int y1, int x2, int y2);
 void paint_ellipse(int x1, int y1, int x2, int y2);
+// Area fills with the fill style: flood_fill covers the region around (x, y)
+// up to pixels of the colour `border`; flood_fill_matching covers the region
+// of the colour found at (x, y). Regions join through the sides of pixels,
+// not their corners. A point off the target, or on the border colour, fills
+// nothing. On the screen the region is what the window surface shows.
+void flood_fill(int x, int y, COLORREF border);
+void flood_fill_matching(int x, int y);
 // The background colour over a rectangle (both corners included), or over the
 // whole target; on the screen, batch drawing holds the window back as usual.
 void clear_rectangle(int x1, int y1, int x2, int y2);

@@ -60,6 +60,10 @@ public:
     virtual void draw_ellipse(int x1, int y1, int x2, int y2);
     virtual void fill_ellipse(int x1, int y1, int x2, int y2);
     virtual void paint_ellipse(int x1, int y1, int x2, int y2);
+    // The fill style over the region around (x, y) that `border` bounds, or
+    // over the region of the colour at (x, y).
+    virtual void flood_fill(int x, int y, COLORREF border);
+    virtual void flood_fill_matching(int x, int y);
     // The background colour over a rectangle (both corners included), or over the whole surface.
     virtual void clear_rectangle(int x1, int y1, int x2, int y2);
     virtual void clear_target();
@@ -79,6 +83,9 @@ protected:
     static void draw_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
     static void fill_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
     static void paint_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
+    // The flood fills on one DC; false when nothing was filled.
+    static bool flood_fill_on(HDC dc, int x, int y, COLORREF border);
+    static bool flood_fill_matching_on(HDC dc, int x, int y);
     // Every pixel of `surface` in its background colour, straight into its memory.
     static void clear_pixels(Surface& surface);
 };
@@ -101,6 +108,8 @@ public:
     void draw_ellipse(int x1, int y1, int x2, int y2) override;
     void fill_ellipse(int x1, int y1, int x2, int y2) override;
     void paint_ellipse(int x1, int y1, int x2, int y2) override;
+    void flood_fill(int x, int y, COLORREF border) override;
+    void flood_fill_matching(int x, int y) override;
     void clear_rectangle(int x1, int y1, int x2, int y2) override;
     void clear_target() override;
     virtual HWND graph_open(int width, int height, int flags);

@@ -193,6 +193,16 @@ void paint_ellipse(int x1, int y1, int x2, int y2) {
     graphics_context.current_ops->paint_ellipse(x1, y1, x2, y2);
 }
 
+void flood_fill(int x, int y, COLORREF border) {
+    ContextLock guard;
+    graphics_context.current_ops->flood_fill(x, y, border);
+}
+
+void flood_fill_matching(int x, int y) {
+    ContextLock guard;
+    graphics_context.current_ops->flood_fill_matching(x, y);
+}
+
 void clear_rectangle(int x1, int y1, int x2, int y2) {
     ContextLock guard;
     graphics_context.current_ops->clear_rectangle(x1, y1, x2, y2);

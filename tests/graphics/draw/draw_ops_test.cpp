@@ -550,6 +550,51 @@ TEST_F(DrawOps, EllipsesReachBothCornersOfTheirBox) {
     }
 }
 
+// The flood fills cover their region with the fill colour on every image of
+// the target; a point off the target or on the border fills nothing.
+TEST_F(DrawOps, FloodFillsCoverTheirRegion) {
+    constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+    const std::vector<std::uint32_t> outline =
+        image_of_runs({{{2, 3}, {9, 3}}, {{2, 7}, {9, 7}}, {{2, 3}, {2, 7}}, {{9, 3}, {9, 7}}}, kRed);
+    std::vector<std::uint32_t> outside = with_box(outline, {0, 0, kSize - 1, kSize - 1}, kGreen);
+    outside = with_box(with_box(outside, {3, 4, 8, 6}, 0u), {2, 3, 9, 3}, kRed);
+    outside = with_box(with_box(outside, {2, 7, 9, 7}, kRed), {2, 3, 2, 7}, kRed);
+    outside = with_box(outside, {9, 3, 9, 7}, kRed);
+    struct FloodCase {
+        const char* name;
+        std::function<void()> fill;
+        std::vector<std::uint32_t> expected;
+    };
+    const FloodCase cases[] = {
+        {"flood_fill inside the border", [] { flood_fill(5, 5, RGB(255, 0, 0)); }, with_box(outline, {3, 4, 8, 6}, kGreen)},
+        {"flood_fill_matching outside", [] { flood_fill_matching(40, 40); }, outside},
+        {"flood_fill on the border", [] { flood_fill(2, 3, RGB(255, 0, 0)); }, outline},
+        {"flood fills off the target",
+         [] {
+             flood_fill(-1, 5, RGB(255, 0, 0));
+             flood_fill_matching(kSize, 5);
+             flood_fill_matching(INT_MIN, INT_MAX);
+         },
+         outline},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const FloodCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            use(target);
+            set_line_color(RGB(255, 0, 0));
+            set_fill_color(RGB(0, 255, 0));
+            EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+            draw_rectangle(2, 3, 9, 7);
+            c.fill();
+            for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, c.expected);
+            LeaveCriticalSection(&graphics_context.lock);
+            reset_defaults();
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
 // A clear in a batch reaches the window at the flush, not before.
 TEST_F(DrawOps, BatchedClearReachesTheWindowAtTheFlush) {
     use(Target::screen);

@@ -98,6 +98,8 @@ void call_every_drawing_function() {
     draw_ellipse(1, 1, 20, 20);
     fill_ellipse(1, 1, 20, 20);
     paint_ellipse(1, 1, 20, 20);
+    flood_fill(5, 5, RGB(1, 2, 3));
+    flood_fill_matching(5, 5);
     clear_rectangle(1, 1, 20, 20);
     clear_target();
     FillStyle style = current_fill_style();
@@ -176,6 +178,8 @@ void draw_extremes(std::uint32_t* pixels, int width) {
         fill_ellipse(v[2], v[1], v[0], v[2]);
         paint_ellipse(v[0], v[1], v[2], v[2]);
         clear_rectangle(v[0], v[1], v[2], v[2]);
+        flood_fill(v[0], v[1], static_cast<COLORREF>(v[2]));
+        flood_fill_matching(v[1], v[2]);
     }
     {
         // The window thread may be repainting from the window surface.
