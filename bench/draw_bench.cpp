@@ -8,11 +8,20 @@
  *    window), the yardstick the operations are compared with;
  *  - Circles1000_Unbatched / Circles1000_Batched: 1,000 outlines drawn
  *    straight onto the window, against 1,000 into the window surface only and
- *    one finish_batch.
+ *    one finish_batch;
+ *  - Line200_Screen, FillRectangle200x100_Screen, FloodFill640x480_Screen:
+ *    draw_line over 200 pixels, fill_rectangle of 200 x 100, and a flood fill
+ *    of the whole window (two fills in turn, of two colours, per iteration);
+ *  - FillRect640x480_Gdi beside Memset640x480: one solid FillRect over a
+ *    whole 640 x 480 window surface, against storing the same words.
  */
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "graphics/graphics.h"
 #include "graphics/host/graphics_context.h"
@@ -68,11 +77,56 @@ void Circles1000_Batched(benchmark::State& state) {
     }
 }
 
+void Line200_Screen(benchmark::State& state) {
+    if (!enter_graphics_mode()) return state.SkipWithError("no window");
+    for (auto _ : state) draw_line(100, 100, 300, 180);
+}
+
+void FillRectangle200x100_Screen(benchmark::State& state) {
+    if (!enter_graphics_mode()) return state.SkipWithError("no window");
+    for (auto _ : state) fill_rectangle(100, 100, 299, 199);
+}
+
+void FloodFill640x480_Screen(benchmark::State& state) {
+    if (!enter_graphics_mode()) return state.SkipWithError("no window");
+    clear_target();
+    for (auto _ : state) {
+        set_fill_color(RGB(0, 0, 200));
+        flood_fill_matching(320, 240);
+        set_fill_color(RGB(0, 0, 0));
+        flood_fill_matching(320, 240);
+    }
+    reset_defaults();
+}
+
+void FillRect640x480_Gdi(benchmark::State& state) {
+    if (!enter_graphics_mode()) return state.SkipWithError("no window");
+    const RECT all{0, 0, 640, 480};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+    for (auto _ : state) FillRect(graphics_context.target_dc, &all, brush);
+    DeleteObject(brush);
+}
+
+void Memset640x480(benchmark::State& state) {
+    std::vector<std::uint32_t> words(640 * 480);
+    for (auto _ : state) {
+        std::fill(words.begin(), words.end(), 0x0000C8u);
+        benchmark::DoNotOptimize(words.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(DrawCircle_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(FillCircle_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(EllipsePair_Gdi)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Circles1000_Unbatched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Circles1000_Batched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(Line200_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FillRectangle200x100_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FloodFill640x480_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FillRect640x480_Gdi)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Memset640x480)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

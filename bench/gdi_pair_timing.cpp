@@ -6,7 +6,9 @@
  * memory DC and into the window's DC (draw_circle's drawing), and the same
  * with the solid brush (fill_circle's). Prints microseconds per pair, the
  * median of 15 batches of 200 pairs, and the same for draw_circle and
- * fill_circle themselves.
+ * fill_circle themselves, and for the calls draw_bench times beside them:
+ * draw_line over 200 pixels, fill_rectangle of 200 x 100, two flood fills of
+ * the whole window in turn, and one FillRect over the whole window surface.
  */
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +55,23 @@ int main() {
     const double fill = median_us_per_call([] { fill_circle(200, 200, 100); });
     std::printf("gdi_outline_pair_us %.2f\ngdi_filled_pair_us %.2f\ndraw_circle_us %.2f\nfill_circle_us %.2f\n",
                 outline_pair, filled_pair, draw, fill);
+    const double line = median_us_per_call([] { draw_line(100, 100, 300, 180); });
+    const double rectangle = median_us_per_call([] { fill_rectangle(100, 100, 299, 199); });
+    clear_target();
+    const double flood = median_us_per_call([] {
+        set_fill_color(RGB(0, 0, 200));
+        flood_fill_matching(320, 240);
+        set_fill_color(RGB(0, 0, 0));
+        flood_fill_matching(320, 240);
+    });
+    reset_defaults();
+    const RECT all{0, 0, 640, 480};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+    const double whole = median_us_per_call([&] { FillRect(context.target_dc, &all, brush); });
+    DeleteObject(brush);
+    std::printf("draw_line_200_us %.2f\nfill_rectangle_200x100_us %.2f\nflood_fill_640x480_pair_us %.2f\n"
+                "gdi_fill_rect_640x480_us %.2f\n",
+                line, rectangle, flood, whole);
     graph_close();
     return 0;
 }

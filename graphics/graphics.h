@@ -51,6 +51,47 @@ void fill_circle(int x, int y, int radius);
 // point off the target is left alone, and get_pixel gives CLR_INVALID there.
 void put_pixel(int x, int y, COLORREF color);
 COLORREF get_pixel(int x, int y);
+// Lines, in the line colour and style. Each target has a current point,
+// (0, 0) until moved and after reset_defaults. line_to draws from it to
+// (x, y), which becomes the current point, and leaves (x, y) itself out, so
+// that lines drawn one after another cover each joining point once (it
+// matters when drawing inverts what is there); line_rel and move_rel are
+// relative to the current point. draw_line draws both ends, and
+// draw_polyline draws through `count` points in turn leaving out the last
+// (a closed outline, its last point repeating the first, covers every point
+// once); neither moves the current point. Fewer than two points, or none,
+// draw nothing.
+void move_to(int x, int y);
+void move_rel(int dx, int dy);
+POINT read_current_point();
+void line_to(int x, int y);
+void line_rel(int dx, int dy);
+void draw_line(int x1, int y1, int x2, int y2);
+void draw_polyline(const POINT* points, int count);
+// Rectangles between two corners, both included, given in either order:
+// draw_rectangle outlines with the line colour and style, fill_rectangle
+// outlines and fills with the fill style, paint_rectangle fills without an
+// outline (its interior reaches the corners).
+void draw_rectangle(int x1, int y1, int x2, int y2);
+void fill_rectangle(int x1, int y1, int x2, int y2);
+void paint_rectangle(int x1, int y1, int x2, int y2);
+// The ellipse that fits a box with both corners included, given in either
+// order, drawn in the same three ways. A box of one row or column draws as
+// that line (and paint_ellipse, having no outline, draws nothing of it).
+void draw_ellipse(int x1, int y1, int x2, int y2);
+void fill_ellipse(int x1, int y1, int x2, int y2);
+void paint_ellipse(int x1, int y1, int x2, int y2);
+// Area fills with the fill style: flood_fill covers the region around (x, y)
+// up to pixels of the colour `border`; flood_fill_matching covers the region
+// of the colour found at (x, y). Regions join through the sides of pixels,
+// not their corners. A point off the target, or on the border colour, fills
+// nothing. On the screen the region is what the window surface shows.
+void flood_fill(int x, int y, COLORREF border);
+void flood_fill_matching(int x, int y);
+// The background colour over a rectangle (both corners included), or over the
+// whole target; on the screen, batch drawing holds the window back as usual.
+void clear_rectangle(int x1, int y1, int x2, int y2);
+void clear_target();
 // The target's fill style; the defaults (BS_SOLID, no pattern) until one is set.
 void read_fill_style(FillStyle& out);
 // style: BS_SOLID, BS_NULL, BS_HATCHED (with an HS_ hatch), BS_PATTERN or
@@ -61,6 +102,19 @@ void read_fill_style(FillStyle& out);
 void set_fill_type(int style, int hatch, const Surface* pattern);
 // Makes `record` the fill style; a record that can build no brush changes nothing.
 void apply_fill_style(const FillStyle& record);
+// The target's line style; PS_SOLID, one pixel wide until one is set.
+void read_line_style(LineStyle& out);
+// style: a pen style (PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT,
+// PS_NULL, PS_INSIDEFRAME, PS_ALTERNATE, or PS_USERSTYLE with 1 to 16 dash and
+// gap lengths in `dashes`, not all zero), or-ed with an end cap
+// (PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT) and a join
+// (PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER) for lines wider than one
+// pixel. A thickness of one or less draws one-pixel lines, whose dashes are
+// pixels long; wider lines scale their dashes with their width. A style that
+// can build no pen changes nothing.
+void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count);
+// Makes `record` the line style; a record that can build no pen changes nothing.
+void apply_line_style(const LineStyle& record);
 // The target's colours (RGB values): lines, fills (a solid fill and a hatch's
 // lines), text, and the background (a hatch's gaps in the opaque background
 // mode). A monochrome pattern is drawn in the text and background colours.

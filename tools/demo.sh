@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
-# Builds the demo and runs it, leaving a screenshot of its window in
-# build/demo/demo.png. Installs what it needs first.
+# Builds the demo (or, given "gallery", the gallery example) and runs it,
+# leaving a screenshot of its window in build/demo/<name>.png. Installs what
+# it needs first.
 #
-# On an X display, from a terminal, the demo runs there: its window takes the
-# terminal's place until you press a key. Otherwise it runs in an xterm on a
-# virtual display (Xvfb), and the script presses the key itself once the
+#   tools/demo.sh [demo|gallery]
+#
+# On an X display, from a terminal, the program runs there: its window takes
+# the terminal's place until you press a key. Otherwise it runs in an xterm on
+# a virtual display (Xvfb), and the script presses the key itself once the
 # screenshot is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+name=${1:-demo}
+case $name in
+  demo) program=build/demo/demo/demo ;;
+  gallery) program=build/demo/examples/gallery ;;
+  *) echo "usage: $0 [demo|gallery]" >&2; exit 2 ;;
+esac
 tools/deps.sh demo
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/demo -G Ninja -DKELVO_BUILD_TESTS=OFF -DKELVO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/demo -j "$jobs" --target demo window_screenshot
-demo=build/demo/demo/demo
+cmake --build build/demo -j "$jobs" --target "$name" window_screenshot
+
 screenshot_tool=build/demo/tools/screenshot/window_screenshot
-shot=build/demo/demo.png
+shot=build/demo/$name.png
 rm -f "$shot"
 
 if [[ -n "${DISPLAY:-}" && -t 0 ]] && xdpyinfo >/dev/null 2>&1; then
-  echo "kelvo: running $demo on $DISPLAY; press a key in its window to end it"
+  echo "kelvo: running $program on $DISPLAY; press a key in its window to end it"
   "$screenshot_tool" Kelvo "$shot" 30 >/dev/null &
   shooter=$!
   status=0
-  "$demo" || status=$?
+  "$program" || status=$?
   wait "$shooter" || true
-  echo "kelvo: the demo ended with status $status"
+  echo "kelvo: $name ended with status $status"
 else
   work=$(mktemp -d)
   xvfb=""
@@ -46,20 +55,20 @@ else
     exit 1
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
-  echo "kelvo: running $demo in an xterm on the virtual display $DISPLAY"
-  xterm -geometry 80x24+40+40 -e "$demo" 2>"$work/xterm.log" &
+  echo "kelvo: running $program in an xterm on the virtual display $DISPLAY"
+  xterm -geometry 80x24+40+40 -e "$program" 2>"$work/xterm.log" &
   terminal=$!
   window=$("$screenshot_tool" Kelvo "$shot" 30)
-  # NOTE: the demo ends on the key's press; its release then finds no window,
+  # NOTE: the program ends on the key's press; its release then finds no window,
   # which xdotool reports as an error.
   xdotool key --window "$window" space 2>/dev/null || true
   for _ in $(seq 100); do kill -0 "$terminal" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$terminal" 2>/dev/null; then
-    echo "kelvo: the demo did not end after the key press" >&2
+    echo "kelvo: $name did not end after the key press" >&2
     exit 1
   fi
   terminal=""
-  echo "kelvo: the demo ended after the key press"
+  echo "kelvo: $name ended after the key press"
 fi
 if [[ -s "$shot" ]]; then
   echo "kelvo: screenshot of the window in $shot"

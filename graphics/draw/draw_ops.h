@@ -8,6 +8,7 @@
 
 #include "graphics/draw/color.h"
 #include "graphics/draw/fill_style.h"
+#include "graphics/draw/line_style.h"
 #include "graphics/platform.h"
 
 class Surface;
@@ -21,6 +22,12 @@ public:
     virtual void set_fill_type(int style, int hatch, const Surface* pattern);
     // Makes `record` the current surface's fill style and installs a brush for it.
     virtual void apply_fill_style(const FillStyle& record);
+    // `out` becomes a copy of the current surface's line style.
+    virtual void read_line_style(LineStyle& out);
+    // Builds a line style record (dashes copied for PS_USERSTYLE) and applies it.
+    virtual void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count);
+    // Makes `record` the current surface's line style and installs a pen for it.
+    virtual void apply_line_style(const LineStyle& record);
     // Puts the current surface's drawing state back to the defaults.
     virtual void reset_defaults();
     // The outline of a circle with the current pen; the interior is left as it is.
@@ -35,21 +42,76 @@ public:
     // once: a new pen or brush, or the DC's text or background colour.
     virtual void set_color(ColorRole role, COLORREF color);
     virtual COLORREF read_color(ColorRole role);
+    // Makes (x, y) the current surface's current point.
+    virtual void move_to(int x, int y);
+    virtual POINT read_current_point();
+    // A line from the current point to (x, y), leaving out (x, y), which becomes the current point.
+    virtual void line_to(int x, int y);
+    // A line with both ends drawn; the current point stays.
+    virtual void draw_line(int x1, int y1, int x2, int y2);
+    // Lines through the points in turn, leaving out the last; the current point stays.
+    virtual void draw_polyline(const POINT* points, int count);
+    // Rectangles with both corners included: the outline with the pen; outlined
+    // and filled with the brush; filled with the brush, no outline.
+    virtual void draw_rectangle(int x1, int y1, int x2, int y2);
+    virtual void fill_rectangle(int x1, int y1, int x2, int y2);
+    virtual void paint_rectangle(int x1, int y1, int x2, int y2);
+    // Ellipses in a box with both corners included, in the same three ways.
+    virtual void draw_ellipse(int x1, int y1, int x2, int y2);
+    virtual void fill_ellipse(int x1, int y1, int x2, int y2);
+    virtual void paint_ellipse(int x1, int y1, int x2, int y2);
+    // The fill style over the region around (x, y) that `border` bounds, or
+    // over the region of the colour at (x, y).
+    virtual void flood_fill(int x, int y, COLORREF border);
+    virtual void flood_fill_matching(int x, int y);
+    // The background colour over a rectangle (both corners included), or over the whole surface.
+    virtual void clear_rectangle(int x1, int y1, int x2, int y2);
+    virtual void clear_target();
 
 protected:
     // Puts the current surface's colour for `role` into `dc`; false when the
     // platform refuses (a pen or brush it cannot make).
     static bool install_color(HDC dc, ColorRole role);
+    // The line operations on one DC; `current` is the current point.
+    static void line_to_on(HDC dc, POINT current, int x, int y);
+    static void draw_line_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void draw_polyline_on(HDC dc, const POINT* points, int count);
+    static void draw_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void fill_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void paint_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void clear_rectangle_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void draw_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void fill_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
+    static void paint_ellipse_on(HDC dc, int x1, int y1, int x2, int y2);
+    // The flood fills on one DC; false when nothing was filled.
+    static bool flood_fill_on(HDC dc, int x, int y, COLORREF border);
+    static bool flood_fill_matching_on(HDC dc, int x, int y);
+    // Every pixel of `surface` in its background colour, straight into its memory.
+    static void clear_pixels(Surface& surface);
 };
 
 class ScreenDrawOps : public SurfaceDrawOps {
 public:
     ~ScreenDrawOps() override;
     void apply_fill_style(const FillStyle& record) override;
+    void apply_line_style(const LineStyle& record) override;
     void fill_circle(int x, int y, int radius) override;
     void put_pixel(int x, int y, COLORREF color) override;
     COLORREF get_pixel(int x, int y) override;
     void set_color(ColorRole role, COLORREF color) override;
+    void line_to(int x, int y) override;
+    void draw_line(int x1, int y1, int x2, int y2) override;
+    void draw_polyline(const POINT* points, int count) override;
+    void draw_rectangle(int x1, int y1, int x2, int y2) override;
+    void fill_rectangle(int x1, int y1, int x2, int y2) override;
+    void paint_rectangle(int x1, int y1, int x2, int y2) override;
+    void draw_ellipse(int x1, int y1, int x2, int y2) override;
+    void fill_ellipse(int x1, int y1, int x2, int y2) override;
+    void paint_ellipse(int x1, int y1, int x2, int y2) override;
+    void flood_fill(int x, int y, COLORREF border) override;
+    void flood_fill_matching(int x, int y) override;
+    void clear_rectangle(int x1, int y1, int x2, int y2) override;
+    void clear_target() override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.

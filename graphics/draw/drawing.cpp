@@ -8,6 +8,7 @@
 // others (draw_circle swaps the brush and puts it back) is never interleaved
 // with another thread's. The lock is re-entrant and every screen operation
 // takes it anyway; held while drawing off-screen, it only holds up a repaint.
+#include "graphics/draw/wrapping.h"
 #include "graphics/graphics.h"
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
@@ -41,6 +42,21 @@ void set_fill_type(int style, int hatch, const Surface* pattern) {
 void apply_fill_style(const FillStyle& record) {
     ContextLock guard;
     graphics_context.current_ops->apply_fill_style(record);
+}
+
+void read_line_style(LineStyle& out) {
+    ContextLock guard;
+    graphics_context.current_ops->read_line_style(out);
+}
+
+void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count) {
+    ContextLock guard;
+    graphics_context.current_ops->set_line_style(style, thickness, dashes, dash_count);
+}
+
+void apply_line_style(const LineStyle& record) {
+    ContextLock guard;
+    graphics_context.current_ops->apply_line_style(record);
 }
 
 void reset_defaults() {
@@ -106,6 +122,95 @@ void put_pixel(int x, int y, COLORREF color) {
 COLORREF get_pixel(int x, int y) {
     ContextLock guard;
     return graphics_context.current_ops->get_pixel(x, y);
+}
+
+void move_to(int x, int y) {
+    ContextLock guard;
+    graphics_context.current_ops->move_to(x, y);
+}
+
+void move_rel(int dx, int dy) {
+    ContextLock guard;
+    DrawOps& ops = *graphics_context.current_ops;
+    const POINT current = ops.read_current_point();
+    ops.move_to(wrapping_add(current.x, dx), wrapping_add(current.y, dy));
+}
+
+POINT read_current_point() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_current_point();
+}
+
+void line_to(int x, int y) {
+    ContextLock guard;
+    graphics_context.current_ops->line_to(x, y);
+}
+
+void line_rel(int dx, int dy) {
+    ContextLock guard;
+    DrawOps& ops = *graphics_context.current_ops;
+    const POINT current = ops.read_current_point();
+    ops.line_to(wrapping_add(current.x, dx), wrapping_add(current.y, dy));
+}
+
+void draw_line(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_line(x1, y1, x2, y2);
+}
+
+void draw_polyline(const POINT* points, int count) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_polyline(points, count);
+}
+
+void draw_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_rectangle(x1, y1, x2, y2);
+}
+
+void fill_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_rectangle(x1, y1, x2, y2);
+}
+
+void paint_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_rectangle(x1, y1, x2, y2);
+}
+
+void draw_ellipse(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_ellipse(x1, y1, x2, y2);
+}
+
+void fill_ellipse(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_ellipse(x1, y1, x2, y2);
+}
+
+void paint_ellipse(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_ellipse(x1, y1, x2, y2);
+}
+
+void flood_fill(int x, int y, COLORREF border) {
+    ContextLock guard;
+    graphics_context.current_ops->flood_fill(x, y, border);
+}
+
+void flood_fill_matching(int x, int y) {
+    ContextLock guard;
+    graphics_context.current_ops->flood_fill_matching(x, y);
+}
+
+void clear_rectangle(int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    graphics_context.current_ops->clear_rectangle(x1, y1, x2, y2);
+}
+
+void clear_target() {
+    ContextLock guard;
+    graphics_context.current_ops->clear_target();
 }
 
 void start_batch() {

@@ -3,6 +3,7 @@
 // context lock that the window thread's repaint also takes.
 #include "graphics/draw/draw_ops.h"
 #include "graphics/draw/fill_brush.h"
+#include "graphics/draw/line_pen.h"
 #include "graphics/draw/surface.h"
 #include "graphics/draw/wrapping.h"
 #include "graphics/host/context_lock.h"
@@ -26,6 +27,18 @@ void ScreenDrawOps::apply_fill_style(const FillStyle& record) {
     // removes it. The window's DC always gets the brush, batch drawing or not.
     DeleteObject(SelectObject(context.target_dc, handle));
     DeleteObject(SelectObject(context.window_dc, handle));
+}
+
+void ScreenDrawOps::apply_line_style(const LineStyle& record) {
+    GraphicsContext& context = graphics_context;
+    ContextLock guard;
+    Surface& surface = *context.current_surface;
+    HPEN pen = create_line_pen(record, surface.line_color);
+    if (!pen) return;
+    if (&record != &surface.line_style) surface.line_style = record;
+    // NOTE: as with the brush: each DC gets a pen of its own, batch drawing or not.
+    DeleteObject(SelectObject(context.target_dc, pen));
+    if (context.window_dc) install_color(context.window_dc, ColorRole::line);
 }
 
 void ScreenDrawOps::fill_circle(int x, int y, int radius) {

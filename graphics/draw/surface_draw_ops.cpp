@@ -1,9 +1,11 @@
 // The drawing operations for an off-screen target: they draw into the target
 // surface's memory DC alone and take no lock.
+#include <algorithm>
 #include <new>
 
 #include "graphics/draw/draw_ops.h"
 #include "graphics/draw/fill_brush.h"
+#include "graphics/draw/line_pen.h"
 #include "graphics/draw/surface.h"
 #include "graphics/draw/wrapping.h"
 #include "graphics/host/context_lock.h"
@@ -41,6 +43,30 @@ void SurfaceDrawOps::apply_fill_style(const FillStyle& record) {
     if (!handle) return;
     if (&record != &surface.fill_style) surface.fill_style = record;
     DeleteObject(SelectObject(context.target_dc, handle));
+}
+
+void SurfaceDrawOps::read_line_style(LineStyle& out) { out = graphics_context.current_surface->line_style; }
+
+void SurfaceDrawOps::set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_count) {
+    LineStyle record;
+    record.style = style;
+    record.thickness = thickness;
+    if ((style & PS_STYLE_MASK) == PS_USERSTYLE && dashes && dash_count > 0 && dash_count <= 16) {
+        record.dashes.reset(new (std::nothrow) DWORD[dash_count]);
+        if (!record.dashes) return;
+        std::copy_n(dashes, dash_count, record.dashes.get());
+        record.dash_count = dash_count;
+    }
+    apply_line_style(record);
+}
+
+void SurfaceDrawOps::apply_line_style(const LineStyle& record) {
+    Surface& surface = *graphics_context.current_surface;
+    // A record that builds no pen, or a pen the platform refuses, changes nothing.
+    HPEN pen = create_line_pen(record, surface.line_color);
+    if (!pen) return;
+    if (&record != &surface.line_style) surface.line_style = record;
+    DeleteObject(SelectObject(graphics_context.target_dc, pen));
 }
 
 void SurfaceDrawOps::reset_defaults() { graphics_context.current_surface->reset(); }
@@ -81,8 +107,7 @@ bool SurfaceDrawOps::install_color(HDC dc, ColorRole role) {
     Surface& surface = *graphics_context.current_surface;
     switch (role) {
     case ColorRole::line: {
-        HPEN pen = CreatePen(static_cast<int>(surface.line_style.style & PS_STYLE_MASK), surface.line_style.thickness,
-                             surface.line_color);
+        HPEN pen = create_line_pen(surface.line_style, surface.line_color);
         if (!pen) return false;
         DeleteObject(SelectObject(dc, pen));
         return true;

@@ -13,6 +13,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/host/graphics_context.h"
+#include "tests/support/known_differences.h"
 
 namespace {
 
@@ -291,6 +292,396 @@ TEST_F(DrawOps, ColoursAreReadBackAndDrawnUntilAReset) {
         LeaveCriticalSection(&graphics_context.lock);
         reset_defaults();
         for (const ColourCase& c : cases) EXPECT_EQ(c.read(), c.initial) << c.name;
+    }
+}
+
+// A straight run of pixels from one point to another, both included: level,
+// upright or at 45 degrees, where every line rule covers the same pixels.
+struct Run {
+    POINT from;
+    POINT to;
+};
+
+std::vector<std::uint32_t> image_of_runs(std::initializer_list<Run> runs, std::uint32_t pixel) {
+    std::vector<std::uint32_t> image(kSize * kSize, 0u);
+    for (const Run& run : runs) {
+        const int dx = (run.to.x > run.from.x) - (run.to.x < run.from.x);
+        const int dy = (run.to.y > run.from.y) - (run.to.y < run.from.y);
+        for (POINT p = run.from;; p.x += dx, p.y += dy) {
+            if (p.x >= 0 && p.x < kSize && p.y >= 0 && p.y < kSize) image[p.y * kSize + p.x] = pixel;
+            if (p.x == run.to.x && p.y == run.to.y) break;
+        }
+    }
+    return image;
+}
+
+// Each line call covers its pixels on every image of the target and leaves
+// the current point where the call says.
+TEST_F(DrawOps, LinesCoverTheirPointsAndMoveTheCurrentPointAsDocumented) {
+    struct LineCase {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<std::uint32_t> expected;
+        POINT current;
+    };
+    const POINT closed[] = {{30, 30}, {34, 30}, {34, 34}, {30, 30}};
+    const LineCase cases[] = {
+        {"draw_line level, both ends", [] { draw_line(2, 3, 9, 3); }, image_of_runs({{{2, 3}, {9, 3}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line reversed", [] { draw_line(9, 3, 2, 3); }, image_of_runs({{{2, 3}, {9, 3}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line upright", [] { draw_line(4, 9, 4, 2); }, image_of_runs({{{4, 2}, {4, 9}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line diagonal", [] { draw_line(1, 1, 6, 6); }, image_of_runs({{{1, 1}, {6, 6}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line of no length", [] { draw_line(5, 5, 5, 5); }, image_of_runs({{{5, 5}, {5, 5}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line through the target", [] { draw_line(-500, 40, 900, 40); },
+         image_of_runs({{{0, 40}, {kSize - 1, 40}}}, 0xFFFFFF), {0, 0}},
+        {"draw_line off the target", [] { draw_line(-10, -10, 100, -10); draw_line(INT_MIN, 5, INT_MIN, 9); },
+         image_of_runs({}, 0xFFFFFF), {0, 0}},
+        {"line_to leaves its end out",
+         [] {
+             move_to(10, 10);
+             line_to(15, 10);
+             line_to(15, 14);
+         },
+         image_of_runs({{{10, 10}, {14, 10}}, {{15, 10}, {15, 13}}}, 0xFFFFFF), {15, 14}},
+        {"line_rel and move_rel",
+         [] {
+             move_to(18, 22);
+             move_rel(2, -2);
+             line_rel(0, 4);
+             line_rel(-3, 0);
+         },
+         image_of_runs({{{20, 20}, {20, 23}}, {{20, 24}, {18, 24}}}, 0xFFFFFF), {17, 24}},
+        {"draw_polyline, closed",
+         [&closed] {
+             move_to(1, 2);
+             draw_polyline(closed, 4);
+         },
+         image_of_runs({{{30, 30}, {33, 30}}, {{34, 30}, {34, 33}}, {{34, 34}, {31, 31}}}, 0xFFFFFF), {1, 2}},
+        {"draw_polyline of fewer than two points, or none",
+         [&closed] {
+             draw_polyline(closed, 1);
+             draw_polyline(closed, 0);
+             draw_polyline(closed, -5);
+             draw_polyline(nullptr, 4);
+         },
+         image_of_runs({}, 0xFFFFFF), {0, 0}},
+        {"in the line colour", [] { set_line_color(RGB(1, 2, 3)); draw_line(2, 3, 9, 3); },
+         image_of_runs({{{2, 3}, {9, 3}}}, 0x010203), {0, 0}},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const LineCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            use(target);
+            EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+            c.draw();
+            for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, c.expected);
+            const POINT current = read_current_point();
+            EXPECT_EQ(current.x, c.current.x);
+            EXPECT_EQ(current.y, c.current.y);
+            LeaveCriticalSection(&graphics_context.lock);
+            reset_defaults();
+            EXPECT_EQ(read_current_point().x, 0);
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+// Lines drawn in a batch move the current point on the window too: the line
+// after the batch starts where the batched one ended.
+TEST_F(DrawOps, LinesAfterABatchStartFromTheBatchedCurrentPoint) {
+    use(Target::screen);
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    move_to(2, 2);
+    start_batch();
+    line_to(8, 2);
+    finish_batch();
+    line_to(8, 6);
+    for (const std::vector<std::uint32_t>& image : drawn(Target::screen)) {
+        EXPECT_EQ(image, image_of_runs({{{2, 2}, {7, 2}}, {{8, 2}, {8, 5}}}, 0xFFFFFF));
+    }
+    LeaveCriticalSection(&graphics_context.lock);
+}
+
+// `image` with the box from (left, top) to (right, bottom), both included, in `pixel`.
+std::vector<std::uint32_t> with_box(std::vector<std::uint32_t> image, RECT box, std::uint32_t pixel) {
+    for (int y = std::max<int>(box.top, 0); y <= std::min<int>(box.bottom, kSize - 1); ++y) {
+        for (int x = std::max<int>(box.left, 0); x <= std::min<int>(box.right, kSize - 1); ++x) image[y * kSize + x] = pixel;
+    }
+    return image;
+}
+
+// Each rectangle and clearing call covers its pixels on every image of the
+// target: lines in red, fills in green, the background blue.
+TEST_F(DrawOps, RectanglesAndClearsCoverTheirPixels) {
+    constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+    const std::vector<std::uint32_t> outline =
+        image_of_runs({{{2, 3}, {9, 3}}, {{2, 7}, {9, 7}}, {{2, 3}, {2, 7}}, {{9, 3}, {9, 7}}}, kRed);
+    struct RectangleCase {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<std::uint32_t> expected;
+    };
+    const RectangleCase cases[] = {
+        {"draw_rectangle", [] { draw_rectangle(2, 3, 9, 7); }, outline},
+        {"draw_rectangle, corners the other way", [] { draw_rectangle(9, 3, 2, 7); }, outline},
+        {"draw_rectangle of one pixel", [] { draw_rectangle(5, 5, 5, 5); }, image_of_runs({{{5, 5}, {5, 5}}}, kRed)},
+        {"fill_rectangle", [] { fill_rectangle(2, 7, 9, 3); }, with_box(outline, {3, 4, 8, 6}, kGreen)},
+        {"paint_rectangle", [] { paint_rectangle(9, 7, 2, 3); }, with_box(image_of_runs({}, 0), {2, 3, 9, 7}, kGreen)},
+        {"paint_rectangle across the target", [] { paint_rectangle(-1000, 60, 1000, 1000); },
+         with_box(image_of_runs({}, 0), {0, 60, kSize - 1, kSize - 1}, kGreen)},
+        {"clear_rectangle",
+         [] {
+             paint_rectangle(0, 0, 20, 20);
+             clear_rectangle(2, 3, 9, 7);
+         },
+         with_box(with_box(image_of_runs({}, 0), {0, 0, 20, 20}, kGreen), {2, 3, 9, 7}, kBlue)},
+        {"clear_target",
+         [] {
+             fill_rectangle(0, 0, 20, 20);
+             clear_target();
+         },
+         with_box(image_of_runs({}, 0), {0, 0, kSize - 1, kSize - 1}, kBlue)},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const RectangleCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            use(target);
+            set_line_color(RGB(255, 0, 0));
+            set_fill_color(RGB(0, 255, 0));
+            set_background_color(RGB(0, 0, 255));
+            EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+            c.draw();
+            for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, c.expected);
+            LeaveCriticalSection(&graphics_context.lock);
+            reset_defaults();
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+// What `draw` makes of `box` on `target`, in red lines and green fills; on the
+// screen, the window shows the same.
+std::vector<std::uint32_t> ellipse_image(Target target, void (*draw)(int, int, int, int), const RECT& box) {
+    if (target == Target::screen) {
+        HWND window = graph_open(kSize, kSize, 0);
+        if (!window) return {};
+        UpdateWindow(window);
+    } else {
+        reset_defaults();
+        std::fill(graphics_context.current_surface->pixels, graphics_context.current_surface->pixels + kSize * kSize, 0u);
+    }
+    set_line_color(RGB(255, 0, 0));
+    set_fill_color(RGB(0, 255, 0));
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    draw(box.left, box.top, box.right, box.bottom);
+    std::vector<std::uint32_t> image = dc_pixels(graphics_context.target_dc, kSize, kSize);
+    if (target == Target::screen) {
+        EXPECT_EQ(dc_pixels(graphics_context.window_dc, kSize, kSize), image);
+    }
+    LeaveCriticalSection(&graphics_context.lock);
+    reset_defaults();
+    if (target == Target::screen) graph_close();
+    return image;
+}
+
+// The smallest box holding every pixel of `image` other than 0, as (left, top, right, bottom).
+RECT extent_of(const std::vector<std::uint32_t>& image) {
+    RECT box{kSize, kSize, -1, -1};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (image[y * kSize + x] == 0) continue;
+            box = {std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x),
+                   std::max<int>(box.bottom, y)};
+        }
+    }
+    return box;
+}
+
+const RECT kEllipseBoxes[] = {{10, 12, 40, 27}, {33, 30, 3, 50}, {20, 20, 24, 23}, {5, 5, 5, 12}};
+
+// An ellipse mirrors itself and is drawn alike in its three ways:
+// fill_ellipse's outline is draw_ellipse's, and paint_ellipse covers the
+// outline and the interior.
+TEST_F(DrawOps, EllipsesAreDrawnInThreeWaysThatAgree) {
+    constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        if (target == Target::surface) use(target);  // the screen is opened for each figure
+        for (const RECT& box : kEllipseBoxes) {
+            SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+            const std::vector<std::uint32_t> outline = ellipse_image(target, draw_ellipse, box);
+            const std::vector<std::uint32_t> filled = ellipse_image(target, fill_ellipse, box);
+            const std::vector<std::uint32_t> painted = ellipse_image(target, paint_ellipse, box);
+            const RECT extent = extent_of(outline);
+            // A box of one row or column is all outline: no interior to paint.
+            const bool flat = box.left == box.right || box.top == box.bottom;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const std::uint32_t pixel = outline[y * kSize + x];
+                    EXPECT_TRUE(pixel == 0 || pixel == kRed);
+                    const int mx = extent.left + extent.right - x, my = extent.top + extent.bottom - y;
+                    if (pixel != 0) {
+                        EXPECT_EQ(outline[my * kSize + mx], kRed) << x << "," << y;
+                    }
+                    EXPECT_EQ(filled[y * kSize + x] == kRed, pixel == kRed) << x << "," << y;
+                    const std::uint32_t expected_paint = !flat && filled[y * kSize + x] != 0 ? kGreen : 0u;
+                    EXPECT_EQ(painted[y * kSize + x], expected_paint) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// The outline reaches both corners of its box on each side.
+TEST_F(DrawOps, EllipsesReachBothCornersOfTheirBox) {
+    KNOWN_WINE_DIFFERENCE(EllipseInAdvancedModeLeavesOutRightAndBottomEdges);
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        if (target == Target::surface) use(target);  // the screen is opened for each figure
+        for (const RECT& box : kEllipseBoxes) {
+            SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+            const RECT extent = extent_of(ellipse_image(target, draw_ellipse, box));
+            EXPECT_EQ(extent.left, std::min(box.left, box.right));
+            EXPECT_EQ(extent.right, std::max(box.left, box.right));
+            EXPECT_EQ(extent.top, std::min(box.top, box.bottom));
+            EXPECT_EQ(extent.bottom, std::max(box.top, box.bottom));
+        }
+    }
+}
+
+// The flood fills cover their region with the fill colour on every image of
+// the target; a point off the target or on the border fills nothing.
+TEST_F(DrawOps, FloodFillsCoverTheirRegion) {
+    constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+    const std::vector<std::uint32_t> outline =
+        image_of_runs({{{2, 3}, {9, 3}}, {{2, 7}, {9, 7}}, {{2, 3}, {2, 7}}, {{9, 3}, {9, 7}}}, kRed);
+    std::vector<std::uint32_t> outside = with_box(outline, {0, 0, kSize - 1, kSize - 1}, kGreen);
+    outside = with_box(with_box(outside, {3, 4, 8, 6}, 0u), {2, 3, 9, 3}, kRed);
+    outside = with_box(with_box(outside, {2, 7, 9, 7}, kRed), {2, 3, 2, 7}, kRed);
+    outside = with_box(outside, {9, 3, 9, 7}, kRed);
+    struct FloodCase {
+        const char* name;
+        std::function<void()> fill;
+        std::vector<std::uint32_t> expected;
+    };
+    const FloodCase cases[] = {
+        {"flood_fill inside the border", [] { flood_fill(5, 5, RGB(255, 0, 0)); }, with_box(outline, {3, 4, 8, 6}, kGreen)},
+        {"flood_fill_matching outside", [] { flood_fill_matching(40, 40); }, outside},
+        {"flood_fill on the border", [] { flood_fill(2, 3, RGB(255, 0, 0)); }, outline},
+        {"flood fills off the target",
+         [] {
+             flood_fill(-1, 5, RGB(255, 0, 0));
+             flood_fill_matching(kSize, 5);
+             flood_fill_matching(INT_MIN, INT_MAX);
+         },
+         outline},
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const FloodCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            use(target);
+            set_line_color(RGB(255, 0, 0));
+            set_fill_color(RGB(0, 255, 0));
+            EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+            draw_rectangle(2, 3, 9, 7);
+            c.fill();
+            for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image, c.expected);
+            LeaveCriticalSection(&graphics_context.lock);
+            reset_defaults();
+            if (target == Target::screen) graph_close();
+        }
+    }
+}
+
+// A clear in a batch reaches the window at the flush, not before.
+TEST_F(DrawOps, BatchedClearReachesTheWindowAtTheFlush) {
+    use(Target::screen);
+    set_background_color(RGB(0, 0, 255));
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    start_batch();
+    clear_target();
+    EXPECT_EQ(drawn(Target::screen)[0][5 * kSize + 5], 0x0000FFu);  // in the window surface
+    EXPECT_EQ(drawn(Target::screen)[1][5 * kSize + 5], 0u);         // not yet on the window
+    finish_batch();
+    EXPECT_EQ(drawn(Target::screen)[1], drawn(Target::screen)[0]);
+    LeaveCriticalSection(&graphics_context.lock);
+}
+
+// The lengths of the runs of equal pixels along row y from x0 to x1, as (pixel, length) pairs.
+std::vector<std::pair<std::uint32_t, int>> runs_along(const std::vector<std::uint32_t>& image, int y, int x0, int x1) {
+    std::vector<std::pair<std::uint32_t, int>> runs;
+    for (int x = x0; x <= x1; ++x) {
+        const std::uint32_t pixel = image[y * kSize + x];
+        if (!runs.empty() && runs.back().first == pixel) {
+            ++runs.back().second;
+        } else {
+            runs.emplace_back(pixel, 1);
+        }
+    }
+    return runs;
+}
+
+// The line style is read back as set, draws on every image of the target
+// (predefined dashes with their gaps in the background colour, user-defined
+// dashes with their gaps left alone, wide lines their width),
+// and a style that builds no pen changes nothing.
+TEST_F(DrawOps, LineStylesAreReadBackAndDrawn) {
+    constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+    const DWORD four_on_four_off[] = {4, 4};
+    const DWORD no_dashes[] = {0, 0};
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        use(target);
+        set_line_color(RGB(255, 0, 0));
+        set_background_color(RGB(0, 0, 255));
+        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+
+        set_line_style(PS_DASH, 1, nullptr, 0);
+        draw_line(0, 10, kSize - 1, 10);
+        set_line_style(PS_USERSTYLE, 1, four_on_four_off, 2);
+        draw_line(0, 20, kSize - 1, 20);
+        set_line_style(PS_SOLID | PS_ENDCAP_FLAT, 5, nullptr, 0);
+        draw_line(10, 40, 50, 40);
+        set_line_style(PS_NULL, 1, nullptr, 0);
+        draw_line(0, 50, kSize - 1, 50);
+        LineStyle style;
+        read_line_style(style);
+        EXPECT_EQ(style.style, static_cast<DWORD>(PS_NULL));
+        // Styles that build no pen: the null pen stays.
+        set_line_style(PS_USERSTYLE, 1, nullptr, 0);
+        set_line_style(PS_USERSTYLE, 1, no_dashes, 2);
+        set_line_style(15, 1, nullptr, 0);
+        read_line_style(style);
+        EXPECT_EQ(style.style, static_cast<DWORD>(PS_NULL));
+        draw_line(0, 52, kSize - 1, 52);
+
+        for (const std::vector<std::uint32_t>& image : drawn(target)) {
+            // A dashed line: dashes in the line colour, gaps in the background colour.
+            const auto dashed = runs_along(image, 10, 0, kSize - 1);
+            EXPECT_GT(dashed.size(), 2u);
+            for (std::size_t i = 0; i < dashed.size(); ++i) EXPECT_EQ(dashed[i].first, i % 2 == 0 ? kRed : kBlue) << i;
+            // User-defined dashes of equal length and gaps alike: runs of one
+            // length (the platform chooses the unit), the gaps left as they
+            // were, up to the line's last dash (its end point is drawn apart).
+            const auto user = runs_along(image, 20, 0, kSize - 1);
+            ASSERT_GT(user.size(), 4u);
+            for (std::size_t i = 1; i + 2 < user.size(); ++i) {
+                EXPECT_EQ(user[i].second, user[1].second) << i;
+                EXPECT_EQ(user[i].first, i % 2 == 0 ? kRed : 0u) << i;
+            }
+            // Five rows wide with flat ends, at the line's middle.
+            for (int y = 36; y <= 44; ++y) EXPECT_EQ(image[y * kSize + 30], y >= 38 && y <= 42 ? kRed : 0u) << y;
+            // A null pen draws nothing.
+            EXPECT_EQ(runs_along(image, 50, 0, kSize - 1).size(), 1u);
+            EXPECT_EQ(runs_along(image, 52, 0, kSize - 1).size(), 1u);
+        }
+        LeaveCriticalSection(&graphics_context.lock);
+        reset_defaults();
+        read_line_style(style);
+        EXPECT_EQ(style.style, static_cast<DWORD>(PS_SOLID));
+        EXPECT_EQ(style.thickness, 1);
     }
 }
 

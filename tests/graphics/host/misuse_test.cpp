@@ -79,6 +79,29 @@ void call_every_drawing_function() {
     (void)read_fill_color();
     (void)read_text_color();
     (void)read_background_color();
+    const POINT points[] = {{1, 1}, {20, 5}, {5, 20}};
+    const DWORD dashes[] = {3, 1};
+    LineStyle line;
+    read_line_style(line);
+    set_line_style(PS_USERSTYLE | PS_ENDCAP_FLAT, 3, dashes, 2);
+    apply_line_style(line);
+    move_to(1, 2);
+    move_rel(3, 4);
+    (void)read_current_point();
+    line_to(10, 10);
+    line_rel(-5, 3);
+    draw_line(1, 1, 30, 20);
+    draw_polyline(points, 3);
+    draw_rectangle(1, 1, 20, 20);
+    fill_rectangle(1, 1, 20, 20);
+    paint_rectangle(1, 1, 20, 20);
+    draw_ellipse(1, 1, 20, 20);
+    fill_ellipse(1, 1, 20, 20);
+    paint_ellipse(1, 1, 20, 20);
+    flood_fill(5, 5, RGB(1, 2, 3));
+    flood_fill_matching(5, 5);
+    clear_rectangle(1, 1, 20, 20);
+    clear_target();
     FillStyle style = current_fill_style();
     set_fill_type(BS_HATCHED, HS_CROSS, nullptr);
     apply_fill_style(style);
@@ -142,6 +165,21 @@ void draw_extremes(std::uint32_t* pixels, int width) {
         fill_circle(v[0], v[1], v[2]);
         put_pixel(v[0], v[1], static_cast<COLORREF>(v[2]));
         (void)get_pixel(v[0], v[1]);
+        const POINT points[] = {{v[0], v[1]}, {v[2], v[0]}, {v[1], v[2]}, {v[0], v[1]}};
+        move_to(v[0], v[1]);
+        line_to(v[2], v[0]);
+        line_rel(v[2], v[2]);
+        move_rel(v[2], v[2]);
+        draw_line(v[0], v[1], v[2], v[0]);
+        draw_polyline(points, 4);
+        draw_rectangle(v[0], v[1], v[2], v[0]);
+        fill_rectangle(v[0], v[1], v[2], v[2]);
+        draw_ellipse(v[0], v[1], v[2], v[0]);
+        fill_ellipse(v[2], v[1], v[0], v[2]);
+        paint_ellipse(v[0], v[1], v[2], v[2]);
+        clear_rectangle(v[0], v[1], v[2], v[2]);
+        flood_fill(v[0], v[1], static_cast<COLORREF>(v[2]));
+        flood_fill_matching(v[1], v[2]);
     }
     {
         // The window thread may be repainting from the window surface.
@@ -405,6 +443,31 @@ std::vector<MisuseCase> misuse_cases() {
              open_window();
              draw_extremes(surface_pixels(nullptr), kSize);
              graph_close();
+         }},
+        {"line_style_extremes", false,
+         [] {
+             Surface surface(kSize, kSize);
+             select_draw_target(&surface);
+             const DWORD dashes[] = {5, 0, 2};
+             const DWORD styles[] = {PS_SOLID, PS_DASH, PS_USERSTYLE, PS_INSIDEFRAME, PS_ALTERNATE, 9, 0xFFFFFFFFu};
+             for (DWORD style : styles) {
+                 for (int thickness : {INT_MIN, -1, 0, 2, 1000, INT_MAX}) {
+                     for (DWORD count : {0u, 3u, 17u, 0xFFFFFFFFu}) {
+                         set_line_style(style | PS_JOIN_MITER, thickness, count == 3 ? dashes : nullptr, count);
+                         draw_line(-10, 5, kSize + 10, 60);
+                         draw_rectangle(2, 2, 40, 40);
+                     }
+                 }
+             }
+             reset_defaults();
+             {
+                 ContextLock guard;
+                 std::fill_n(surface.pixels, kSize * kSize, 0u);
+             }
+             draw_line(16, 16, 16, 16);
+             expect(pixel(surface.pixels, kSize, 16, 16) == kWhite, "a line after the extremes lands");
+             expect(pixel(surface.pixels, kSize, 30, 30) == 0, "and nowhere else");
+             select_draw_target(nullptr);
          }},
         {"flush_region_extremes", true,
          [] {

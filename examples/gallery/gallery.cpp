@@ -1,0 +1,121 @@
+// The gallery: every kind of figure, line style and fill in one window, until
+// a key is pressed. Each of the eight 160 x 160 cells shows one topic.
+#include <conio.h>
+
+#include "graphics/graphics.h"
+
+namespace {
+
+constexpr int kCell = 160;
+
+// The top-left corner of cell `index`, counted row by row, four to a row.
+POINT cell(int index) { return {index % 4 * kCell, index / 4 * kCell}; }
+
+void fan_of_lines(POINT at) {
+    for (int i = 0; i <= 12; ++i) {
+        set_line_color(RGB(255, 20 * i, 255 - 20 * i));
+        draw_line(at.x + 10, at.y + 150, at.x + 10 + 12 * i, at.y + 10);
+    }
+}
+
+void line_styles(POINT at) {
+    const DWORD styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+    const DWORD long_and_short[] = {6, 2, 1, 2};
+    set_line_color(RGB(255, 255, 255));
+    for (int i = 0; i < 5; ++i) {
+        set_line_style(styles[i], 1, nullptr, 0);
+        draw_line(at.x + 10, at.y + 15 + 12 * i, at.x + 150, at.y + 15 + 12 * i);
+    }
+    set_line_style(PS_USERSTYLE, 1, long_and_short, 4);
+    draw_line(at.x + 10, at.y + 75, at.x + 150, at.y + 75);
+    for (int width = 2; width <= 6; width += 2) {
+        set_line_style(PS_SOLID | PS_ENDCAP_ROUND, width, nullptr, 0);
+        draw_line(at.x + 15, at.y + 80 + 12 * width, at.x + 145, at.y + 80 + 12 * width);
+    }
+    set_line_style(PS_SOLID, 1, nullptr, 0);
+}
+
+void rectangles(POINT at) {
+    set_line_color(RGB(255, 255, 0));
+    set_fill_color(RGB(0, 90, 200));
+    draw_rectangle(at.x + 10, at.y + 10, at.x + 70, at.y + 70);
+    fill_rectangle(at.x + 90, at.y + 10, at.x + 150, at.y + 70);
+    paint_rectangle(at.x + 10, at.y + 90, at.x + 70, at.y + 150);
+    fill_rectangle(at.x + 90, at.y + 90, at.x + 150, at.y + 150);
+    clear_rectangle(at.x + 105, at.y + 105, at.x + 135, at.y + 135);
+}
+
+void ellipses(POINT at) {
+    set_line_color(RGB(0, 255, 128));
+    set_fill_color(RGB(160, 0, 160));
+    draw_ellipse(at.x + 10, at.y + 10, at.x + 150, at.y + 50);
+    fill_ellipse(at.x + 10, at.y + 60, at.x + 70, at.y + 150);
+    paint_ellipse(at.x + 80, at.y + 60, at.x + 150, at.y + 150);
+    draw_circle(at.x + 115, at.y + 105, 20);
+}
+
+void hatches(POINT at) {
+    set_line_color(RGB(255, 255, 255));
+    set_fill_color(RGB(255, 160, 0));
+    for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
+        const int x = at.x + 10 + hatch % 3 * 48, y = at.y + 10 + hatch / 3 * 72;
+        set_fill_type(BS_HATCHED, hatch, nullptr);
+        fill_rectangle(x, y, x + 42, y + 66);
+    }
+    set_fill_type(BS_SOLID, 0, nullptr);
+}
+
+void polylines(POINT at) {
+    const POINT star[] = {{at.x + 80, at.y + 10},  {at.x + 100, at.y + 60}, {at.x + 150, at.y + 60},
+                          {at.x + 110, at.y + 90}, {at.x + 125, at.y + 145}, {at.x + 80, at.y + 110},
+                          {at.x + 35, at.y + 145}, {at.x + 50, at.y + 90},  {at.x + 10, at.y + 60},
+                          {at.x + 60, at.y + 60},  {at.x + 80, at.y + 10}};
+    set_line_color(RGB(255, 80, 80));
+    draw_polyline(star, 11);
+    // A square spiral from the middle, each side a little longer than the last.
+    set_line_color(RGB(80, 200, 255));
+    move_to(at.x + 80, at.y + 80);
+    for (int side = 1; side <= 9; ++side) {
+        const int length = 3 * side;
+        line_rel(side % 4 == 1 ? length : side % 4 == 3 ? -length : 0, side % 4 == 2 ? length : side % 4 == 0 ? -length : 0);
+    }
+}
+
+void flood_fills(POINT at) {
+    set_line_color(RGB(255, 255, 255));
+    draw_circle(at.x + 60, at.y + 60, 45);
+    draw_circle(at.x + 100, at.y + 100, 45);
+    set_fill_color(RGB(0, 160, 60));
+    flood_fill(at.x + 30, at.y + 40, RGB(255, 255, 255));
+    set_fill_color(RGB(200, 40, 40));
+    flood_fill(at.x + 80, at.y + 80, RGB(255, 255, 255));
+    set_fill_color(RGB(40, 40, 200));
+    flood_fill_matching(at.x + 125, at.y + 125);
+}
+
+void pixels(POINT at) {
+    for (int y = 0; y < 140; ++y) {
+        for (int x = 0; x < 140; ++x) {
+            if ((x ^ y) % 3 == 0) put_pixel(at.x + 10 + x, at.y + 10 + y, RGB(x * 255 / 140, y * 255 / 140, 128));
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    graph_open(640, 320, 0);
+    // Everything goes to the window in one piece at the end.
+    start_batch();
+    fan_of_lines(cell(0));
+    line_styles(cell(1));
+    rectangles(cell(2));
+    ellipses(cell(3));
+    hatches(cell(4));
+    polylines(cell(5));
+    flood_fills(cell(6));
+    pixels(cell(7));
+    finish_batch();
+    _getch();
+    graph_close();
+}
