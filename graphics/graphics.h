@@ -51,6 +51,15 @@ void fill_circle(int x, int y, int radius);
 // point off the target is left alone, and get_pixel gives CLR_INVALID there.
 void put_pixel(int x, int y, COLORREF color);
 COLORREF get_pixel(int x, int y);
+// The draw mode: how what the figures draw meets the pixels already there,
+// one of the sixteen R2_ binary raster operations (R2_COPYPEN replaces them,
+// R2_XORPEN inverts where drawn so that the same drawing twice undoes itself,
+// R2_NOT inverts the pixels below whatever the colour, ...). Lines, figures,
+// flood fills and put_pixel follow it; clear_rectangle and clear_target do
+// not. A code outside R2_BLACK..R2_WHITE changes nothing; reset_defaults puts
+// R2_COPYPEN back.
+void set_draw_mode(int mode);
+int read_draw_mode();
 // Lines, in the line colour and style. Each target has a current point,
 // (0, 0) until moved and after reset_defaults. line_to draws from it to
 // (x, y), which becomes the current point, and leaves (x, y) itself out, so

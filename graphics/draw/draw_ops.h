@@ -42,6 +42,10 @@ public:
     // once: a new pen or brush, or the DC's text or background colour.
     virtual void set_color(ColorRole role, COLORREF color);
     virtual COLORREF read_color(ColorRole role);
+    // Stores the current surface's draw mode (an R2_ code) and puts it into
+    // its DC; a mode the platform refuses changes nothing.
+    virtual void set_draw_mode(int mode);
+    virtual int read_draw_mode();
     // Makes (x, y) the current surface's current point.
     virtual void move_to(int x, int y);
     virtual POINT read_current_point();
@@ -99,6 +103,7 @@ public:
     void put_pixel(int x, int y, COLORREF color) override;
     COLORREF get_pixel(int x, int y) override;
     void set_color(ColorRole role, COLORREF color) override;
+    void set_draw_mode(int mode) override;
     void line_to(int x, int y) override;
     void draw_line(int x1, int y1, int x2, int y2) override;
     void draw_polyline(const POINT* points, int count) override;

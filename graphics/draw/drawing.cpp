@@ -124,6 +124,16 @@ COLORREF get_pixel(int x, int y) {
     return graphics_context.current_ops->get_pixel(x, y);
 }
 
+void set_draw_mode(int mode) {
+    ContextLock guard;
+    graphics_context.current_ops->set_draw_mode(mode);
+}
+
+int read_draw_mode() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_draw_mode();
+}
+
 void move_to(int x, int y) {
     ContextLock guard;
     graphics_context.current_ops->move_to(x, y);

@@ -1,10 +1,9 @@
 // The rectangle and clearing operations of both tables. A rectangle's corners
 // are both included: the DCs are in the advanced graphics mode, in which
 // Rectangle covers its right column and bottom row, and the fills without an
-// outline give FillRect the far corners one past. A rectangle of one row or
-// column is all outline: it is drawn as the line it is, which every
-// implementation of the platform agrees on (Wine draws no Rectangle of no
-// width or height even where the advanced mode includes the edges).
+// outline give the far corners one past. A rectangle of one row or column is
+// all outline: it is drawn as the line it is, as implementations of the
+// platform differ on a Rectangle of no width or height in the advanced mode.
 #include <algorithm>
 
 #include "graphics/draw/draw_ops.h"
@@ -50,8 +49,13 @@ void SurfaceDrawOps::fill_rectangle_on(HDC dc, int x1, int y1, int x2, int y2) {
 }
 
 void SurfaceDrawOps::paint_rectangle_on(HDC dc, int x1, int y1, int x2, int y2) {
+    // NOTE: with no pen, a rectangle's fill stops short of its right column
+    // and bottom row: the far corners go one past. A rectangle rather than
+    // FillRect, so that the draw mode holds.
     const RECT area = inclusive_rect(x1, y1, x2, y2);
-    FillRect(dc, &area, static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH)));
+    HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, area.left, area.top, area.right, area.bottom);
+    SelectObject(dc, pen);
 }
 
 void SurfaceDrawOps::clear_rectangle_on(HDC dc, int x1, int y1, int x2, int y2) {

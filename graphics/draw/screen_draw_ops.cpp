@@ -41,6 +41,15 @@ void ScreenDrawOps::apply_line_style(const LineStyle& record) {
     if (context.window_dc) install_color(context.window_dc, ColorRole::line);
 }
 
+void ScreenDrawOps::set_draw_mode(int mode) {
+    GraphicsContext& context = graphics_context;
+    ContextLock guard;
+    if (SetROP2(context.target_dc, mode) == 0) return;
+    context.current_surface->draw_mode = mode;
+    // The window's DC always follows, batch drawing or not.
+    if (context.window_dc) SetROP2(context.window_dc, mode);
+}
+
 void ScreenDrawOps::fill_circle(int x, int y, int radius) {
     GraphicsContext& context = graphics_context;
     int left = wrapping_sub(x, radius), top = wrapping_sub(y, radius), right = wrapping_add(x, radius), bottom = wrapping_add(y, radius);

@@ -46,6 +46,7 @@ void apply_default_dc_state(HDC dc, COLORREF background, const XFORM& transform)
     SetGraphicsMode(dc, GM_ADVANCED);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
+    SetROP2(dc, R2_COPYPEN);
     MoveToEx(dc, 0, 0, nullptr);
     replace_object(dc, CreatePen(PS_SOLID, 1, 0xFFFFFF));
     replace_object(dc, CreateSolidBrush(0xFFFFFF));
@@ -85,6 +86,7 @@ void Surface::reset() {
     line_color = 0xFFFFFF;
     text_color = 0xFFFFFF;
     background_color = 0;
+    draw_mode = R2_COPYPEN;
     transform = kIdentity;
     line_style.style = PS_SOLID;
     line_style.thickness = 1;

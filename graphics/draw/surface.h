@@ -43,6 +43,8 @@ public:
     COLORREF fill_color = 0;
     COLORREF text_color = 0;
     COLORREF background_color = 0;
+    // How drawing meets the pixels below: an R2_ binary raster operation.
+    int draw_mode = R2_COPYPEN;
     // pixels[y * width + x] is pixel (x, y); null while the surface has no bitmap.
     std::uint32_t* pixels = nullptr;
     LineStyle line_style;
@@ -54,7 +56,7 @@ public:
 HBITMAP create_surface_bitmap(int width, int height, std::uint32_t** pixels);
 
 // The fixed run of DC settings that a reset applies: advanced graphics mode,
-// opaque background, origin, white 1-pixel pen, white brush, white text, the
+// opaque background, copying draw mode, origin, white 1-pixel pen, white brush, white text, the
 // transform, no clipping, the "System" font at height 16.
 void apply_default_dc_state(HDC dc, COLORREF background, const XFORM& transform);
 

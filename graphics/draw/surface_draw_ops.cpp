@@ -69,6 +69,13 @@ void SurfaceDrawOps::apply_line_style(const LineStyle& record) {
     DeleteObject(SelectObject(graphics_context.target_dc, pen));
 }
 
+void SurfaceDrawOps::set_draw_mode(int mode) {
+    if (SetROP2(graphics_context.target_dc, mode) == 0) return;
+    graphics_context.current_surface->draw_mode = mode;
+}
+
+int SurfaceDrawOps::read_draw_mode() { return graphics_context.current_surface->draw_mode; }
+
 void SurfaceDrawOps::reset_defaults() { graphics_context.current_surface->reset(); }
 
 void SurfaceDrawOps::draw_circle(int x, int y, int radius) {

@@ -595,6 +595,60 @@ TEST_F(DrawOps, FloodFillsCoverTheirRegion) {
     }
 }
 
+// The draw mode is read back as set and holds for every figure on every image
+// of the target: drawn twice in XOR mode a figure leaves no trace, R2_NOT
+// inverts what is below whatever the colour, clears copy whatever the mode.
+TEST_F(DrawOps, DrawModesMixFiguresWithWhatIsBelow) {
+    constexpr std::uint32_t kGrey = 0x404040, kInverted = 0xBFBFBF;
+    const POINT points[] = {{5, 40}, {20, 50}, {35, 40}};
+    const std::function<void()> figures = [&points] {
+        draw_line(1, 1, 60, 30);
+        move_to(3, 60);
+        line_to(60, 33);
+        draw_polyline(points, 3);
+        draw_rectangle(40, 2, 60, 12);
+        fill_rectangle(40, 14, 60, 24);
+        paint_rectangle(44, 46, 60, 60);
+        draw_ellipse(2, 20, 30, 36);
+        fill_ellipse(20, 52, 38, 62);
+        paint_ellipse(6, 6, 16, 16);
+        fill_circle(50, 36, 5);
+        put_pixel(1, 62, RGB(1, 2, 3));
+    };
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        use(target);
+        set_background_color(RGB(0x40, 0x40, 0x40));
+        clear_target();
+        set_fill_color(RGB(0, 200, 90));
+        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+        const std::vector<std::vector<std::uint32_t>> before = drawn(target);
+
+        set_draw_mode(R2_XORPEN);
+        EXPECT_EQ(read_draw_mode(), R2_XORPEN);
+        figures();
+        EXPECT_NE(drawn(target), before);
+        figures();
+        EXPECT_EQ(drawn(target), before);
+
+        set_draw_mode(R2_NOT);
+        set_draw_mode(0);  // refused: the mode stays
+        set_draw_mode(R2_WHITE + 1);
+        EXPECT_EQ(read_draw_mode(), R2_NOT);
+        paint_rectangle(0, 0, 9, 9);
+        flood_fill_matching(30, 5);
+        for (const std::vector<std::uint32_t>& image : drawn(target)) {
+            EXPECT_EQ(image[5 * kSize + 5], kInverted);   // painted once
+            EXPECT_EQ(image[5 * kSize + 30], kInverted);  // in the flood's region
+        }
+        clear_rectangle(0, 0, 9, 9);
+        for (const std::vector<std::uint32_t>& image : drawn(target)) EXPECT_EQ(image[5 * kSize + 5], kGrey);
+        LeaveCriticalSection(&graphics_context.lock);
+        reset_defaults();
+        EXPECT_EQ(read_draw_mode(), R2_COPYPEN);
+    }
+}
+
 // A clear in a batch reaches the window at the flush, not before.
 TEST_F(DrawOps, BatchedClearReachesTheWindowAtTheFlush) {
     use(Target::screen);

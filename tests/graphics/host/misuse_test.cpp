@@ -85,6 +85,9 @@ void call_every_drawing_function() {
     read_line_style(line);
     set_line_style(PS_USERSTYLE | PS_ENDCAP_FLAT, 3, dashes, 2);
     apply_line_style(line);
+    set_draw_mode(R2_XORPEN);
+    set_draw_mode(-7);
+    (void)read_draw_mode();
     move_to(1, 2);
     move_rel(3, 4);
     (void)read_current_point();
