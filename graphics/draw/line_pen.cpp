@@ -26,10 +26,9 @@ HPEN create_line_pen(const LineStyle& style, COLORREF color) {
     // NOTE: alternate pixels exist for cosmetic pens only, and an inside
     // frame for geometric ones only.
     const bool cosmetic = kind == PS_ALTERNATE || (style.thickness <= 1 && kind != PS_INSIDEFRAME);
-    // NOTE: only a pen made by CreatePen paints its gaps in the background
-    // colour in the opaque background mode; an extended pen leaves them as
-    // they are. One-pixel lines of the predefined styles take the former, so
-    // that the background mode holds for them as for hatches.
+    // NOTE: one-pixel lines of the predefined styles take a pen made by
+    // CreatePen, whose gaps every implementation of the platform paints in the
+    // opaque background mode; some leave the gaps of an extended pen alone.
     if (cosmetic && !user_dashes && kind != PS_ALTERNATE) return CreatePen(static_cast<int>(kind), 1, color);
     if (cosmetic) return ExtCreatePen(PS_COSMETIC | kind, 1, &brush, dash_count, dashes);
     const DWORD shape = style.style & (PS_ENDCAP_MASK | PS_JOIN_MASK);

@@ -1,8 +1,7 @@
 // Building the pen for a line style: a cosmetic pen for lines one pixel wide
 // (their dashes are pixels long, whatever the transform), a geometric one with
-// the style's end cap and join for wider lines. Gaps between dashes take the
-// background colour in the opaque background mode for one-pixel lines of the
-// predefined styles only; user-defined dashes and wide lines leave them alone.
+// the style's end cap and join for wider lines. The gaps between the dashes
+// of one-pixel lines take the background colour in the opaque background mode.
 #ifndef KELVO_GRAPHICS_DRAW_LINE_PEN_H
 #define KELVO_GRAPHICS_DRAW_LINE_PEN_H
 

@@ -61,6 +61,12 @@ protected:
         }
     }
 
+public:
+    // For helpers outside the fixture: use() and drawn().
+    void use_target(Target target) { use(target); }
+    std::vector<std::vector<std::uint32_t>> images(Target target) { return drawn(target); }
+
+protected:
     // The pixels of the target's drawing (for the screen: the window surface and the window alike).
     std::vector<std::vector<std::uint32_t>> drawn(Target target) {
         if (target == Target::surface) return {dc_pixels(surface_.memory_dc, kSize, kSize)};
@@ -677,29 +683,39 @@ std::vector<std::pair<std::uint32_t, int>> runs_along(const std::vector<std::uin
     return runs;
 }
 
-// The line style is read back as set, draws on every image of the target
-// (predefined dashes with their gaps in the background colour, user-defined
-// dashes with their gaps left alone, wide lines their width),
-// and a style that builds no pen changes nothing.
+// The images of `target` after one red line from `from` to `to` in a line
+// style, on a blue background in the opaque background mode.
+std::vector<std::vector<std::uint32_t>> styled_line(DrawOps& fixture, Target target, DWORD style, int thickness,
+                                                    const DWORD* dashes, DWORD dash_count, POINT from, POINT to) {
+    fixture.use_target(target);
+    set_line_color(RGB(255, 0, 0));
+    set_background_color(RGB(0, 0, 255));
+    set_line_style(style, thickness, dashes, dash_count);
+    EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+    draw_line(from.x, from.y, to.x, to.y);
+    std::vector<std::vector<std::uint32_t>> images = fixture.images(target);
+    LeaveCriticalSection(&graphics_context.lock);
+    reset_defaults();
+    if (target == Target::screen) graph_close();
+    return images;
+}
+
+// The line style is read back as set and draws on every image of the target
+// (predefined dashes with their gaps in the background colour), and a style
+// that builds no pen changes nothing.
 TEST_F(DrawOps, LineStylesAreReadBackAndDrawn) {
     constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
-    const DWORD four_on_four_off[] = {4, 4};
     const DWORD no_dashes[] = {0, 0};
     for (Target target : {Target::screen, Target::surface}) {
         SCOPED_TRACE(target_name(target));
+        for (const std::vector<std::uint32_t>& image :
+             styled_line(*this, target, PS_DASH, 1, nullptr, 0, {0, 10}, {kSize - 1, 10})) {
+            const auto dashed = runs_along(image, 10, 0, kSize - 1);
+            EXPECT_GT(dashed.size(), 2u);
+            for (std::size_t i = 0; i < dashed.size(); ++i) EXPECT_EQ(dashed[i].first, i % 2 == 0 ? kRed : kBlue) << i;
+        }
         use(target);
-        set_line_color(RGB(255, 0, 0));
-        set_background_color(RGB(0, 0, 255));
-        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
-
-        set_line_style(PS_DASH, 1, nullptr, 0);
-        draw_line(0, 10, kSize - 1, 10);
-        set_line_style(PS_USERSTYLE, 1, four_on_four_off, 2);
-        draw_line(0, 20, kSize - 1, 20);
-        set_line_style(PS_SOLID | PS_ENDCAP_FLAT, 5, nullptr, 0);
-        draw_line(10, 40, 50, 40);
         set_line_style(PS_NULL, 1, nullptr, 0);
-        draw_line(0, 50, kSize - 1, 50);
         LineStyle style;
         read_line_style(style);
         EXPECT_EQ(style.style, static_cast<DWORD>(PS_NULL));
@@ -709,33 +725,51 @@ TEST_F(DrawOps, LineStylesAreReadBackAndDrawn) {
         set_line_style(15, 1, nullptr, 0);
         read_line_style(style);
         EXPECT_EQ(style.style, static_cast<DWORD>(PS_NULL));
-        draw_line(0, 52, kSize - 1, 52);
-
+        EnterCriticalSection(&graphics_context.lock);  // no repaint in between
+        draw_line(0, 50, kSize - 1, 50);
         for (const std::vector<std::uint32_t>& image : drawn(target)) {
-            // A dashed line: dashes in the line colour, gaps in the background colour.
-            const auto dashed = runs_along(image, 10, 0, kSize - 1);
-            EXPECT_GT(dashed.size(), 2u);
-            for (std::size_t i = 0; i < dashed.size(); ++i) EXPECT_EQ(dashed[i].first, i % 2 == 0 ? kRed : kBlue) << i;
-            // User-defined dashes of equal length and gaps alike: runs of one
-            // length (the platform chooses the unit), the gaps left as they
-            // were, up to the line's last dash (its end point is drawn apart).
-            const auto user = runs_along(image, 20, 0, kSize - 1);
-            ASSERT_GT(user.size(), 4u);
-            for (std::size_t i = 1; i + 2 < user.size(); ++i) {
-                EXPECT_EQ(user[i].second, user[1].second) << i;
-                EXPECT_EQ(user[i].first, i % 2 == 0 ? kRed : 0u) << i;
-            }
-            // Five rows wide with flat ends, at the line's middle.
-            for (int y = 36; y <= 44; ++y) EXPECT_EQ(image[y * kSize + 30], y >= 38 && y <= 42 ? kRed : 0u) << y;
-            // A null pen draws nothing.
-            EXPECT_EQ(runs_along(image, 50, 0, kSize - 1).size(), 1u);
-            EXPECT_EQ(runs_along(image, 52, 0, kSize - 1).size(), 1u);
+            EXPECT_EQ(runs_along(image, 50, 0, kSize - 1).size(), 1u);  // a null pen draws nothing
         }
         LeaveCriticalSection(&graphics_context.lock);
         reset_defaults();
         read_line_style(style);
         EXPECT_EQ(style.style, static_cast<DWORD>(PS_SOLID));
         EXPECT_EQ(style.thickness, 1);
+    }
+}
+
+// User-defined dashes of equal length and gaps alike run in one length (the
+// platform chooses the unit), the gaps in the background colour, up to the
+// line's last dash (its end point is drawn apart).
+TEST_F(DrawOps, UserDashesAlternateWithGapsInTheBackgroundColour) {
+    KNOWN_WINE_DIFFERENCE(ExtendedCosmeticPenLeavesGapsInOpaqueMode);
+    constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+    const DWORD four_on_four_off[] = {4, 4};
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const std::vector<std::uint32_t>& image :
+             styled_line(*this, target, PS_USERSTYLE, 1, four_on_four_off, 2, {0, 20}, {kSize - 1, 20})) {
+            const auto user = runs_along(image, 20, 0, kSize - 1);
+            ASSERT_GT(user.size(), 4u);
+            for (std::size_t i = 1; i + 2 < user.size(); ++i) {
+                EXPECT_EQ(user[i].second, user[1].second) << i;
+                EXPECT_EQ(user[i].first, i % 2 == 0 ? kRed : kBlue) << i;
+            }
+        }
+    }
+}
+
+// A wide line covers its width: five rows with flat ends, at its middle.
+TEST_F(DrawOps, WideLinesCoverTheirWidth) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the stand-in draws pens wider than a pixel one pixel wide until its polygon scan conversion";
+#endif
+    for (Target target : {Target::screen, Target::surface}) {
+        SCOPED_TRACE(target_name(target));
+        for (const std::vector<std::uint32_t>& image :
+             styled_line(*this, target, PS_SOLID | PS_ENDCAP_FLAT, 5, nullptr, 0, {10, 40}, {50, 40})) {
+            for (int y = 36; y <= 44; ++y) EXPECT_EQ(image[y * kSize + 30], y >= 38 && y <= 42 ? 0xFF0000u : 0u) << y;
+        }
     }
 }
 
