@@ -126,6 +126,12 @@ public:
     virtual void flush_screen();
     virtual void finish_batch_region(int left, int top, int right, int bottom);
     virtual void finish_batch();
+
+protected:
+    // Runs `draw` on the window surface's DC and, unless batch drawing is on,
+    // on the window's, under the context lock: one screen drawing.
+    template <class Draw>
+    static void draw_on_screen(Draw&& draw);
 };
 
 // The table as the public drawing functions see it: either of the two.

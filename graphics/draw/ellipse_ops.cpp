@@ -2,6 +2,7 @@
 // included: the DCs are in the advanced graphics mode, in which Ellipse covers
 // the box's right column and bottom row.
 #include "graphics/draw/draw_ops.h"
+#include "graphics/draw/screen_drawing.h"
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
 
@@ -39,22 +40,13 @@ void SurfaceDrawOps::paint_ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void ScreenDrawOps::draw_ellipse(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    draw_ellipse_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) draw_ellipse_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { draw_ellipse_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::fill_ellipse(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    fill_ellipse_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) fill_ellipse_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { fill_ellipse_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::paint_ellipse(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    paint_ellipse_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) paint_ellipse_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { paint_ellipse_on(dc, x1, y1, x2, y2); });
 }

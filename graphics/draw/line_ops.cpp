@@ -3,6 +3,7 @@
 // into the DC first, so the window's DC and the window surface's never drift
 // apart, whatever batch drawing left out.
 #include "graphics/draw/draw_ops.h"
+#include "graphics/draw/screen_drawing.h"
 #include "graphics/draw/surface.h"
 #include "graphics/draw/wrapping.h"
 #include "graphics/host/context_lock.h"
@@ -57,26 +58,18 @@ void SurfaceDrawOps::draw_polyline(const POINT* points, int count) {
 }
 
 void ScreenDrawOps::line_to(int x, int y) {
-    GraphicsContext& context = graphics_context;
     ContextLock guard;
-    Surface& surface = *context.current_surface;
+    Surface& surface = *graphics_context.current_surface;
     const POINT current = current_point_of(surface);
-    line_to_on(context.target_dc, current, x, y);
-    if (!context.batch_drawing) line_to_on(context.window_dc, current, x, y);
+    draw_on_screen([&](HDC dc) { line_to_on(dc, current, x, y); });
     set_current_point(surface, x, y);
 }
 
 void ScreenDrawOps::draw_line(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    draw_line_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) draw_line_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { draw_line_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::draw_polyline(const POINT* points, int count) {
-    GraphicsContext& context = graphics_context;
     if (!points || count < 2) return;
-    ContextLock guard;
-    draw_polyline_on(context.target_dc, points, count);
-    if (!context.batch_drawing) draw_polyline_on(context.window_dc, points, count);
+    draw_on_screen([&](HDC dc) { draw_polyline_on(dc, points, count); });
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "graphics/draw/draw_ops.h"
+#include "graphics/draw/screen_drawing.h"
 #include "graphics/draw/surface.h"
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
@@ -93,31 +94,19 @@ void SurfaceDrawOps::clear_rectangle(int x1, int y1, int x2, int y2) {
 void SurfaceDrawOps::clear_target() { clear_pixels(*graphics_context.current_surface); }
 
 void ScreenDrawOps::draw_rectangle(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    draw_rectangle_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) draw_rectangle_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { draw_rectangle_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::fill_rectangle(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    fill_rectangle_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) fill_rectangle_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { fill_rectangle_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::paint_rectangle(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    paint_rectangle_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) paint_rectangle_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { paint_rectangle_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::clear_rectangle(int x1, int y1, int x2, int y2) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    clear_rectangle_on(context.target_dc, x1, y1, x2, y2);
-    if (!context.batch_drawing) clear_rectangle_on(context.window_dc, x1, y1, x2, y2);
+    draw_on_screen([&](HDC dc) { clear_rectangle_on(dc, x1, y1, x2, y2); });
 }
 
 void ScreenDrawOps::clear_target() {

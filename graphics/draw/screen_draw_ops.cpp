@@ -2,6 +2,7 @@
 // surface and, unless batch drawing is on, straight onto the window, under the
 // context lock that the window thread's repaint also takes.
 #include "graphics/draw/draw_ops.h"
+#include "graphics/draw/screen_drawing.h"
 #include "graphics/draw/fill_brush.h"
 #include "graphics/draw/line_pen.h"
 #include "graphics/draw/surface.h"
@@ -51,18 +52,13 @@ void ScreenDrawOps::set_draw_mode(int mode) {
 }
 
 void ScreenDrawOps::fill_circle(int x, int y, int radius) {
-    GraphicsContext& context = graphics_context;
-    int left = wrapping_sub(x, radius), top = wrapping_sub(y, radius), right = wrapping_add(x, radius), bottom = wrapping_add(y, radius);
-    ContextLock guard;
-    Ellipse(context.target_dc, left, top, right, bottom);
-    if (!context.batch_drawing) Ellipse(context.window_dc, left, top, right, bottom);
+    const int left = wrapping_sub(x, radius), top = wrapping_sub(y, radius), right = wrapping_add(x, radius),
+              bottom = wrapping_add(y, radius);
+    draw_on_screen([&](HDC dc) { Ellipse(dc, left, top, right, bottom); });
 }
 
 void ScreenDrawOps::put_pixel(int x, int y, COLORREF color) {
-    GraphicsContext& context = graphics_context;
-    ContextLock guard;
-    SetPixel(context.target_dc, x, y, color);
-    if (!context.batch_drawing) SetPixel(context.window_dc, x, y, color);
+    draw_on_screen([&](HDC dc) { SetPixel(dc, x, y, color); });
 }
 
 COLORREF ScreenDrawOps::get_pixel(int x, int y) {
