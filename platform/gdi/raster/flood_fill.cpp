@@ -2,7 +2,9 @@
  * The fast flood fill: a scan-line walk. Each seed grows into the whole run of
  * region pixels on its row; the rows above and below are then searched along
  * that run for runs not yet taken, one seed each. Taken pixels are kept in a
- * bit per clip pixel; the runs are painted once the region is complete.
+ * bit per clip pixel, set a word at a time; the search tests a pixel's colour
+ * once and its bit once per run. The runs are painted once the region is
+ * complete.
  */
 #include <algorithm>
 #include <vector>
@@ -26,14 +28,9 @@ public:
           width_(clip.right - clip.left),
           taken_((static_cast<std::size_t>(width_) * static_cast<std::size_t>(clip.bottom - clip.top) + 63) / 64) {}
 
-    bool belongs(int x, int y) const {
-        return ((canvas_row(canvas_, y)[x] & kColorBits) == color_) == same_;
-    }
+    bool belongs(int x, int y) const { return belongs(canvas_row(canvas_, y)[x]); }
 
-    // Pixels of the region not yet taken: region pixels are never painted before the walk ends.
-    bool open(int x, int y) const { return !taken(x, y) && belongs(x, y); }
-
-    // Walks the region from (x, y), which is open, and returns its runs.
+    // Walks the region from (x, y), which belongs to it, and returns its runs.
     std::vector<FloodRun> walk(int x, int y) {
         std::vector<FloodRun> runs;
         std::vector<std::pair<int, int>> seeds{{x, y}};
@@ -41,26 +38,49 @@ public:
             const auto [sx, sy] = seeds.back();
             seeds.pop_back();
             if (taken(sx, sy)) continue;
+            const std::uint32_t* row = canvas_row(canvas_, sy);
             int x0 = sx;
-            int x1 = sx;
-            while (x0 > clip_.left && belongs(x0 - 1, sy)) --x0;
-            while (x1 + 1 < clip_.right && belongs(x1 + 1, sy)) ++x1;
+            while (x0 > clip_.left && belongs(row[x0 - 1])) --x0;
+            const int x1 = first_outside(row, sx, clip_.right) - 1;
             take(sy, x0, x1);
             runs.push_back({sy, x0, x1});
             for (const int ny : {sy - 1, sy + 1}) {
-                if (ny < clip_.top || ny >= clip_.bottom) continue;
-                bool in_run = false;
-                for (int nx = x0; nx <= x1; ++nx) {
-                    const bool now_open = open(nx, ny);
-                    if (now_open && !in_run) seeds.emplace_back(nx, ny);
-                    in_run = now_open;
-                }
+                if (ny >= clip_.top && ny < clip_.bottom) seed_runs_along(ny, x0, x1, seeds);
             }
         }
         return runs;
     }
 
 private:
+    bool belongs(std::uint32_t pixel) const { return ((pixel & kColorBits) == color_) == same_; }
+
+    // The first column from x on, short of `limit`, whose pixel is not of the
+    // region; `limit` when none. Whole rows are the common case, so the
+    // pixels are tested eight at a time, in a loop the compiler vectorises.
+    int first_outside(const std::uint32_t* row, int x, int limit) const {
+        while (limit - x >= 8) {
+            unsigned outside = 0;
+            for (int i = 0; i < 8; ++i) outside |= belongs(row[x + i]) ? 0u : 1u;
+            if (outside != 0) break;
+            x += 8;
+        }
+        while (x < limit && belongs(row[x])) ++x;
+        return x;
+    }
+
+    // Seeds each run of region pixels of row y that meets columns x0..x1 and
+    // is not yet taken. A run is taken whole or not at all (runs reach as far
+    // as the region does along their row), so one pixel of it tells, and the
+    // rest of it is passed over with nothing but the colour test.
+    void seed_runs_along(int y, int x0, int x1, std::vector<std::pair<int, int>>& seeds) const {
+        const std::uint32_t* row = canvas_row(canvas_, y);
+        for (int x = x0; x <= x1; ++x) {
+            if (!belongs(row[x])) continue;
+            if (!taken(x, y)) seeds.emplace_back(x, y);
+            x = first_outside(row, x + 1, x1 + 1);
+        }
+    }
+
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y - clip_.top) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x - clip_.left);
@@ -69,8 +89,21 @@ private:
         const std::size_t i = index(x, y);
         return (taken_[i / 64] >> (i % 64) & 1u) != 0;
     }
+    // Marks columns x0..x1 of row y taken, a word of bits at a time.
     void take(int y, int x0, int x1) {
-        for (std::size_t i = index(x0, y), end = index(x1, y); i <= end; ++i) taken_[i / 64] |= std::uint64_t{1} << (i % 64);
+        const std::size_t first = index(x0, y);
+        const std::size_t last = index(x1, y);
+        const std::uint64_t all = ~std::uint64_t{0};
+        const std::uint64_t head = all << (first % 64);
+        const std::uint64_t tail = all >> (63 - last % 64);
+        if (first / 64 == last / 64) {
+            taken_[first / 64] |= head & tail;
+            return;
+        }
+        taken_[first / 64] |= head;
+        std::fill(taken_.begin() + static_cast<std::ptrdiff_t>(first / 64 + 1),
+                  taken_.begin() + static_cast<std::ptrdiff_t>(last / 64), all);
+        taken_[last / 64] |= tail;
     }
 
     const Canvas& canvas_;

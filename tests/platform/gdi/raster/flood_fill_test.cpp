@@ -100,8 +100,9 @@ TEST(FloodFill, FastFillMatchesTheReferenceOnSeededCanvases) {
         const bool bottom_up = random() % 2 == 0;
         TestCanvas fast(width, height, bottom_up, 0u);
         TestCanvas reference(width, height, bottom_up, 0u);
-        // Mostly one colour with scattered others, so that regions are large and winding.
-        const int density = 2 + static_cast<int>(random() % 5);
+        // Mostly one colour with scattered others, so that regions are large
+        // and winding; now and then so sparse that runs are long.
+        const int density = random() % 4 == 0 ? 40 : 2 + static_cast<int>(random() % 5);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t pixel = random() % density == 0 ? colors[1 + random() % 2] : colors[0];
