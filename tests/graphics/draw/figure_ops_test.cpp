@@ -221,6 +221,26 @@ TEST_F(FigureOps, BezierCurvesPassThroughTheirEndsWithinTheirControlPoints) {
     }
 }
 
+// A polygon of a million points, round a circle, draws like any other.
+TEST_F(FigureOps, PolygonsOfAMillionPointsAreFilled) {
+    constexpr int kPoints = 1000000;
+    std::vector<POINT> circle(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        const double angle = 2 * 3.141592653589793 * i / kPoints;
+        circle[i] = {static_cast<LONG>(std::lround(32 + 24 * std::cos(angle))),
+                     static_cast<LONG>(std::lround(32 + 24 * std::sin(angle)))};
+    }
+    for (Target target : kTargets) {
+        SCOPED_TRACE(target_name(target));
+        const auto filled = image(target, [&] { fill_polygon(circle.data(), kPoints, WINDING); });
+        EXPECT_EQ(at(filled, 32, 32), kGreen);
+        EXPECT_EQ(at(filled, 2, 2), 0u);
+        const RECT extent = extent_of(filled);
+        EXPECT_EQ(extent.left, 8);
+        EXPECT_EQ(extent.right, 56);
+    }
+}
+
 // Calls that describe no figure draw nothing, on either target.
 TEST_F(FigureOps, CallsThatDescribeNoFigureDrawNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
