@@ -90,6 +90,50 @@ void paint_rectangle(int x1, int y1, int x2, int y2);
 void draw_ellipse(int x1, int y1, int x2, int y2);
 void fill_ellipse(int x1, int y1, int x2, int y2);
 void paint_ellipse(int x1, int y1, int x2, int y2);
+// Rounded rectangles: the rectangle between two corners (both included,
+// given in either order) with each corner rounded by a quarter of the ellipse
+// that fits a corner_width x corner_height box (held within the rectangle),
+// drawn in the same three ways.
+void draw_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
+void fill_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
+void paint_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
+// Polygons through `count` points, closed back to the first. draw_polygon
+// outlines; fill_polygon outlines and fills; paint_polygon fills without an
+// outline. `fill_rule` says which points are inside: ALTERNATE (even-odd: an
+// odd number of edges crossed on the way out) or WINDING (nonzero: the
+// outline winds round them). Fewer than two points, or an unknown rule, draw
+// nothing.
+void draw_polygon(const POINT* points, int count);
+void fill_polygon(const POINT* points, int count, int fill_rule);
+void paint_polygon(const POINT* points, int count, int fill_rule);
+// Several polylines or polygons in one call: `points` holds them one after
+// another, counts[i] points for the i-th of `figure_count`. The polygons are
+// filled as one area by the rule, so one inside another makes a hole under
+// ALTERNATE. A count below two, or a total beyond an int, draws nothing.
+void draw_polylines(const POINT* points, const int* counts, int figure_count);
+void draw_polygons(const POINT* points, const int* counts, int figure_count);
+void fill_polygons(const POINT* points, const int* counts, int figure_count, int fill_rule);
+void paint_polygons(const POINT* points, const int* counts, int figure_count, int fill_rule);
+// Arcs of the ellipse that fits a box (both corners included, in either
+// order), from the angle `start` through `sweep` degrees. Angles are as seen
+// on the target, where y points down: 0 points right (+x), 90 up (-y), and a
+// positive sweep turns counterclockwise, from right towards up; a negative
+// one clockwise. A sweep of 360 or more either way is the whole ellipse; a
+// sweep of 0, or an angle that is not a finite number, draws nothing.
+// draw_arc draws the curve; a pie slice adds the two radii to its ends, a
+// chord the straight line between them; each in the same three ways.
+void draw_arc(int x1, int y1, int x2, int y2, double start, double sweep);
+void draw_pie(int x1, int y1, int x2, int y2, double start, double sweep);
+void fill_pie(int x1, int y1, int x2, int y2, double start, double sweep);
+void paint_pie(int x1, int y1, int x2, int y2, double start, double sweep);
+void draw_chord(int x1, int y1, int x2, int y2, double start, double sweep);
+void fill_chord(int x1, int y1, int x2, int y2, double start, double sweep);
+void paint_chord(int x1, int y1, int x2, int y2, double start, double sweep);
+// Cubic Bézier curves through `count` points: a start point, then for each
+// curve two control points and its end point (count is 1 + 3n; any other
+// count draws nothing). Each curve starts where the one before ends; the end
+// points are on the curve, the control points pull it towards them.
+void draw_bezier(const POINT* points, int count);
 // Area fills with the fill style: flood_fill covers the region around (x, y)
 // up to pixels of the colour `border`; flood_fill_matching covers the region
 // of the colour found at (x, y). Regions join through the sides of pixels,

@@ -1,5 +1,5 @@
 // The gallery: every kind of figure, line style and fill in one window, until
-// a key is pressed. Each of the eight 160 x 160 cells shows one topic.
+// a key is pressed. Each of the twelve 160 x 160 cells shows one topic.
 #include <conio.h>
 
 #include "graphics/graphics.h"
@@ -101,10 +101,72 @@ void pixels(POINT at) {
     }
 }
 
+void round_rectangles(POINT at) {
+    set_line_color(RGB(255, 200, 0));
+    set_fill_color(RGB(0, 120, 120));
+    draw_round_rectangle(at.x + 10, at.y + 10, at.x + 70, at.y + 70, 20, 20);
+    fill_round_rectangle(at.x + 90, at.y + 10, at.x + 150, at.y + 70, 40, 16);
+    paint_round_rectangle(at.x + 10, at.y + 90, at.x + 70, at.y + 150, 16, 40);
+    fill_round_rectangle(at.x + 90, at.y + 90, at.x + 150, at.y + 150, 60, 60);
+}
+
+void polygons(POINT at) {
+    // The same five-pointed star by each rule: the winding rule fills its
+    // middle, the even-odd rule leaves it out.
+    for (int i = 0; i < 2; ++i) {
+        const int x = at.x + 5 + i * 75, y = at.y + 5;
+        const POINT star[] = {{x + 35, y}, {x + 56, y + 66}, {x, y + 24}, {x + 70, y + 24}, {x + 14, y + 66}};
+        set_line_color(RGB(255, 255, 255));
+        set_fill_color(i == 0 ? RGB(220, 60, 60) : RGB(60, 200, 60));
+        fill_polygon(star, 5, i == 0 ? WINDING : ALTERNATE);
+    }
+    // A frame: two squares in one call, the inner one a hole.
+    const POINT frame[] = {{at.x + 20, at.y + 85},  {at.x + 140, at.y + 85},  {at.x + 140, at.y + 150},
+                           {at.x + 20, at.y + 150}, {at.x + 50, at.y + 100},  {at.x + 110, at.y + 100},
+                           {at.x + 110, at.y + 135}, {at.x + 50, at.y + 135}};
+    const int counts[] = {4, 4};
+    set_line_color(RGB(255, 220, 0));
+    set_fill_color(RGB(60, 90, 220));
+    fill_polygons(frame, counts, 2, ALTERNATE);
+}
+
+void arcs(POINT at) {
+    set_line_color(RGB(255, 255, 255));
+    draw_arc(at.x + 10, at.y + 10, at.x + 70, at.y + 70, 30, 300);
+    set_fill_color(RGB(240, 200, 0));
+    fill_pie(at.x + 90, at.y + 10, at.x + 150, at.y + 70, 30, 300);
+    set_fill_color(RGB(200, 60, 200));
+    fill_chord(at.x + 10, at.y + 90, at.x + 70, at.y + 150, 200, 220);
+    // Slices of one pie, each in its own colour.
+    const COLORREF slices[] = {RGB(230, 80, 60), RGB(80, 180, 80), RGB(70, 110, 230), RGB(230, 200, 60)};
+    const double sweeps[] = {120, 90, 100, 50};
+    double start = 90;
+    for (int i = 0; i < 4; ++i) {
+        set_fill_color(slices[i]);
+        paint_pie(at.x + 90, at.y + 90, at.x + 150, at.y + 150, start, -sweeps[i]);
+        start -= sweeps[i];
+    }
+}
+
+void curves_and_modes(POINT at) {
+    const POINT wave[] = {{at.x + 10, at.y + 40},  {at.x + 40, at.y - 10}, {at.x + 50, at.y + 90},
+                          {at.x + 80, at.y + 40},  {at.x + 110, at.y - 10}, {at.x + 120, at.y + 90},
+                          {at.x + 150, at.y + 40}};
+    set_line_color(RGB(0, 220, 255));
+    draw_bezier(wave, 7);
+    // Exclusive-or: where the bars cross, each undoes the other's colour.
+    set_fill_color(RGB(255, 128, 0));
+    paint_rectangle(at.x + 20, at.y + 80, at.x + 140, at.y + 110);
+    set_draw_mode(R2_XORPEN);
+    set_fill_color(RGB(255, 255, 255));
+    paint_rectangle(at.x + 65, at.y + 70, at.x + 95, at.y + 150);
+    set_draw_mode(R2_COPYPEN);
+}
+
 }  // namespace
 
 int main() {
-    graph_open(640, 320, 0);
+    graph_open(640, 480, 0);
     // Everything goes to the window in one piece at the end.
     start_batch();
     fan_of_lines(cell(0));
@@ -115,6 +177,10 @@ int main() {
     polylines(cell(5));
     flood_fills(cell(6));
     pixels(cell(7));
+    round_rectangles(cell(8));
+    polygons(cell(9));
+    arcs(cell(10));
+    curves_and_modes(cell(11));
     finish_batch();
     _getch();
     graph_close();

@@ -13,6 +13,9 @@
 
 class Surface;
 
+// Which figure an arc operation draws.
+enum class ArcShape { arc, pie, chord };
+
 class SurfaceDrawOps {
 public:
     virtual ~SurfaceDrawOps();
@@ -71,6 +74,29 @@ public:
     // The background colour over a rectangle (both corners included), or over the whole surface.
     virtual void clear_rectangle(int x1, int y1, int x2, int y2);
     virtual void clear_target();
+    // Rounded rectangles, corners both included, in the three ways.
+    virtual void draw_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
+    virtual void fill_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
+    virtual void paint_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
+    // Closed polygons, and several polylines or polygons at once (counts[i]
+    // points each); a polygon's interior by `fill_rule` (ALTERNATE or WINDING).
+    virtual void draw_polygon(const POINT* points, int count);
+    virtual void fill_polygon(const POINT* points, int count, int fill_rule);
+    virtual void paint_polygon(const POINT* points, int count, int fill_rule);
+    virtual void draw_polylines(const POINT* points, const int* counts, int figure_count);
+    virtual void draw_polygons(const POINT* points, const int* counts, int figure_count);
+    virtual void fill_polygons(const POINT* points, const int* counts, int figure_count, int fill_rule);
+    virtual void paint_polygons(const POINT* points, const int* counts, int figure_count, int fill_rule);
+    // Arcs, pie slices and chords of the ellipse in a box, by angles in degrees.
+    virtual void draw_arc(int x1, int y1, int x2, int y2, double start, double sweep);
+    virtual void draw_pie(int x1, int y1, int x2, int y2, double start, double sweep);
+    virtual void fill_pie(int x1, int y1, int x2, int y2, double start, double sweep);
+    virtual void paint_pie(int x1, int y1, int x2, int y2, double start, double sweep);
+    virtual void draw_chord(int x1, int y1, int x2, int y2, double start, double sweep);
+    virtual void fill_chord(int x1, int y1, int x2, int y2, double start, double sweep);
+    virtual void paint_chord(int x1, int y1, int x2, int y2, double start, double sweep);
+    // Cubic Bézier curves through 1 + 3n points.
+    virtual void draw_bezier(const POINT* points, int count);
 
 protected:
     // Puts the current surface's colour for `role` into `dc`; false when the
@@ -92,6 +118,23 @@ protected:
     static bool flood_fill_matching_on(HDC dc, int x, int y);
     // Every pixel of `surface` in its background colour, straight into its memory.
     static void clear_pixels(Surface& surface);
+    // The figures behind the operations above, each drawn in one of the
+    // three ways: a `brush` of false draws the outline only, a `pen` of false
+    // the interior only. On the current target; then on one DC.
+    virtual void round_rectangle_figure(int x1, int y1, int x2, int y2, int corner_width, int corner_height, bool pen,
+                                        bool brush);
+    virtual void polygon_figures(const POINT* points, const int* counts, int figure_count, int fill_rule, bool pen,
+                                 bool brush);
+    virtual void arc_figure(ArcShape shape, int x1, int y1, int x2, int y2, double start, double sweep, bool pen,
+                            bool brush);
+    static void round_rectangle_on(HDC dc, int x1, int y1, int x2, int y2, int corner_width, int corner_height,
+                                   bool pen, bool brush);
+    static void polygons_on(HDC dc, const POINT* points, const int* counts, int figure_count, int fill_rule,
+                            bool pen, bool brush);
+    static void draw_polylines_on(HDC dc, const POINT* points, const int* counts, int figure_count);
+    static void arc_on(HDC dc, ArcShape shape, int x1, int y1, int x2, int y2, double start, double sweep, bool pen,
+                       bool brush);
+    static void draw_bezier_on(HDC dc, const POINT* points, int count);
 };
 
 class ScreenDrawOps : public SurfaceDrawOps {
@@ -117,6 +160,8 @@ public:
     void flood_fill_matching(int x, int y) override;
     void clear_rectangle(int x1, int y1, int x2, int y2) override;
     void clear_target() override;
+    void draw_polylines(const POINT* points, const int* counts, int figure_count) override;
+    void draw_bezier(const POINT* points, int count) override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.
@@ -128,6 +173,12 @@ public:
     virtual void finish_batch();
 
 protected:
+    void round_rectangle_figure(int x1, int y1, int x2, int y2, int corner_width, int corner_height, bool pen,
+                                bool brush) override;
+    void polygon_figures(const POINT* points, const int* counts, int figure_count, int fill_rule, bool pen,
+                         bool brush) override;
+    void arc_figure(ArcShape shape, int x1, int y1, int x2, int y2, double start, double sweep, bool pen,
+                    bool brush) override;
     // Runs `draw` on the window surface's DC and, unless batch drawing is on,
     // on the window's, under the context lock: one screen drawing.
     template <class Draw>

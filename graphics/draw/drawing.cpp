@@ -203,6 +203,96 @@ void paint_ellipse(int x1, int y1, int x2, int y2) {
     graphics_context.current_ops->paint_ellipse(x1, y1, x2, y2);
 }
 
+void draw_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_round_rectangle(x1, y1, x2, y2, corner_width, corner_height);
+}
+
+void fill_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_round_rectangle(x1, y1, x2, y2, corner_width, corner_height);
+}
+
+void paint_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_round_rectangle(x1, y1, x2, y2, corner_width, corner_height);
+}
+
+void draw_polygon(const POINT* points, int count) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_polygon(points, count);
+}
+
+void fill_polygon(const POINT* points, int count, int fill_rule) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_polygon(points, count, fill_rule);
+}
+
+void paint_polygon(const POINT* points, int count, int fill_rule) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_polygon(points, count, fill_rule);
+}
+
+void draw_polylines(const POINT* points, const int* counts, int figure_count) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_polylines(points, counts, figure_count);
+}
+
+void draw_polygons(const POINT* points, const int* counts, int figure_count) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_polygons(points, counts, figure_count);
+}
+
+void fill_polygons(const POINT* points, const int* counts, int figure_count, int fill_rule) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_polygons(points, counts, figure_count, fill_rule);
+}
+
+void paint_polygons(const POINT* points, const int* counts, int figure_count, int fill_rule) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_polygons(points, counts, figure_count, fill_rule);
+}
+
+void draw_arc(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_arc(x1, y1, x2, y2, start, sweep);
+}
+
+void draw_pie(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_pie(x1, y1, x2, y2, start, sweep);
+}
+
+void fill_pie(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_pie(x1, y1, x2, y2, start, sweep);
+}
+
+void paint_pie(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_pie(x1, y1, x2, y2, start, sweep);
+}
+
+void draw_chord(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_chord(x1, y1, x2, y2, start, sweep);
+}
+
+void fill_chord(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->fill_chord(x1, y1, x2, y2, start, sweep);
+}
+
+void paint_chord(int x1, int y1, int x2, int y2, double start, double sweep) {
+    ContextLock guard;
+    graphics_context.current_ops->paint_chord(x1, y1, x2, y2, start, sweep);
+}
+
+void draw_bezier(const POINT* points, int count) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_bezier(points, count);
+}
+
 void flood_fill(int x, int y, COLORREF border) {
     ContextLock guard;
     graphics_context.current_ops->flood_fill(x, y, border);

@@ -41,18 +41,27 @@ TEST(GalleryInXterm, ShowsEveryCellAndEndsOnAKey) {
         {"the fill of the circles' overlap", 400, 240, 0xC82828},
         {"the fill of the colour found", 445, 285, 0x2828C8},
         {"the first pixel of the pixel cell", 490, 170, 0x000080},
+        {"a filled rounded rectangle", 120, 360, 0x007878},
+        {"the middle of the star filled by the winding rule", 200, 362, 0xDC3C3C},
+        {"the middle of the star filled by the even-odd rule", 275, 362, 0x000000},
+        {"the frame of two polygons", 190, 410, 0x3C5ADC},
+        {"the frame's hole", 240, 437, 0x000000},
+        {"the pie slice", 420, 360, 0xF0C800},
+        {"the pie's missing wedge", 460, 360, 0x000000},
+        {"the orange bar", 510, 415, 0xFF8000},
+        {"where the bars cross, white exclusive-or orange", 560, 415, 0x007FFF},
     };
     // The batch reaches the window in one piece; the server may take it in a
-    // moment later: wait for the last cell's first pixel.
+    // moment later: wait for the last cell's last figure.
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     for (int i = 0; i < 500; ++i) {
         pixels = session.pixels(window, &width, &height);
-        if (width == 640 && height == 320 && pixels[170 * 640 + 490] == 0x000080) break;
+        if (width == 640 && height == 480 && pixels[415 * 640 + 560] == 0x007FFF) break;
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 320);
+    ASSERT_EQ(height, 480);
     for (const Probe& probe : probes) {
         EXPECT_EQ(pixels[static_cast<std::size_t>(probe.y * width + probe.x)], probe.pixel) << probe.what;
     }
