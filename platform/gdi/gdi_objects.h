@@ -166,6 +166,7 @@ struct DeviceContext final : GdiObject {
     int graphics_mode = GM_COMPATIBLE;
     int bk_mode = OPAQUE;
     int rop2 = R2_COPYPEN;
+    int arc_direction = AD_COUNTERCLOCKWISE;
     COLORREF bk_color = 0xFFFFFF;
     COLORREF text_color = 0;
     POINT position{0, 0};

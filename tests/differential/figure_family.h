@@ -26,5 +26,7 @@ extern const FigureFamily kFloodFamily;
 extern const FigureFamily kMixFamily;
 extern const FigureFamily kRectangleFamily;
 extern const FigureFamily kLineFamily;
+extern const FigureFamily kArcFamily;
+extern const FigureFamily kBezierFamily;
 
 #endif
