@@ -72,6 +72,7 @@ struct DeviceArc {
     DevicePoint start;   // where the radials meet the ellipse
     DevicePoint end;
     DevicePoint centre;  // the box's centre pixel
+    bool ends_in_view = false;  // the arc's last pixel is among those walked
 };
 
 // Settles where the lines meet the arc: the pixels nearest where its radials meet the ellipse.
@@ -79,8 +80,6 @@ void finish(DeviceArc& arc) {
     const Box& box = arc.box;
     arc.start = radial_meets_ellipse(box, arc.sweep.start);
     arc.end = radial_meets_ellipse(box, arc.sweep.end);
-    arc.centre = {static_cast<int>((static_cast<std::int64_t>(box.left) + box.right) >> 1),
-                  static_cast<int>((static_cast<std::int64_t>(box.top) + box.bottom) >> 1)};
 }
 
 // The arc of Arc, ArcTo, Pie and Chord; false when a point lies beyond the device range.
@@ -96,12 +95,16 @@ bool box_arc(const DeviceContext& dc, int left, int top, int right, int bottom, 
     }
     arc.box = {std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x),
                std::max(first.y, second.y)};
-    // The radials leave from the centre of the box as given.
+    // The radials leave from the centre pixel of the box as given (its halves rounded down).
     const std::int64_t centre_x2 = static_cast<std::int64_t>(arc.box.left) + arc.box.right;
     const std::int64_t centre_y2 = static_cast<std::int64_t>(arc.box.top) + arc.box.bottom;
-    arc.sweep.start = {2 * static_cast<std::int64_t>(start.x) - centre_x2, 2 * static_cast<std::int64_t>(start.y) - centre_y2};
-    arc.sweep.end = {2 * static_cast<std::int64_t>(end.x) - centre_x2, 2 * static_cast<std::int64_t>(end.y) - centre_y2};
+    const std::int64_t from_x2 = (centre_x2 >> 1) * 2;
+    const std::int64_t from_y2 = (centre_y2 >> 1) * 2;
+    arc.sweep.start = {2 * static_cast<std::int64_t>(start.x) - from_x2, 2 * static_cast<std::int64_t>(start.y) - from_y2};
+    arc.sweep.end = {2 * static_cast<std::int64_t>(end.x) - from_x2, 2 * static_cast<std::int64_t>(end.y) - from_y2};
     arc.sweep.turn = device_turn(dc, dc.arc_direction == AD_COUNTERCLOCKWISE);
+    // The centre pixel of the box as given, its halves rounded down.
+    arc.centre = {static_cast<int>(centre_x2 >> 1), static_cast<int>(centre_y2 >> 1)};
     if (dc.graphics_mode == GM_COMPATIBLE) {
         --arc.box.right;
         --arc.box.bottom;
@@ -138,31 +141,37 @@ ClipBounds grown(const RECT& clip, int margin) {
             static_cast<int>(clip.right) + margin, static_cast<int>(clip.bottom) + margin};
 }
 
-// The arc's pixels near the surface.
-std::vector<DevicePoint> visible_arc(const DeviceArc& arc, const RECT& clip) {
+// The arc's pixels near the surface. Where its first or last pixel is among
+// them, the lines that meet the arc there meet that pixel, as on the platform;
+// elsewhere they meet the point nearest where the radial meets the ellipse.
+std::vector<DevicePoint> visible_arc(DeviceArc& arc, const RECT& clip) {
     if (arc.empty) return {};
-    return arc_pixels(arc.box, arc.sweep, grown(clip, 2));
+    std::vector<DevicePoint> pixels = arc_pixels(arc.box, arc.sweep, grown(clip, 2));
+    const ClipBounds near = grown(clip, 1);
+    const auto in_view = [&](DevicePoint p) {
+        return p.x >= near.left && p.x < near.right && p.y >= near.top && p.y < near.bottom;
+    };
+    if (pixels.empty()) return pixels;
+    if (in_view(arc.start)) arc.start = pixels.front();
+    arc.ends_in_view = in_view(arc.end);
+    if (arc.ends_in_view) arc.end = pixels.back();
+    return pixels;
 }
 
 // Draws an open arc with the pen, after a line from `lead_from` to its start when given.
-BOOL draw_open_arc(const DeviceContext& dc, const Target& target, const DeviceArc& arc, const DevicePoint* lead_from) {
+BOOL draw_open_arc(const DeviceContext& dc, const Target& target, DeviceArc& arc, const DevicePoint* lead_from) {
     std::vector<OutlinePiece> path;
     try {
+        OutlinePiece curve;
+        curve.kind = OutlinePiece::Kind::pixels;
+        curve.pixels = visible_arc(arc, target.writable);
+        // The arc's last pixel is left out, as a line's end point is.
+        if (arc.ends_in_view) curve.pixels.pop_back();
         if (lead_from) {
             OutlinePiece lead;
             lead.from = *lead_from;
             lead.to = arc.start;
             path.push_back(lead);
-        }
-        OutlinePiece curve;
-        curve.kind = OutlinePiece::Kind::pixels;
-        curve.pixels = visible_arc(arc, target.writable);
-        // The arc's last pixel is left out, as a line's end point is, when it is
-        // among those walked (near where the end radial meets the ellipse).
-        const ClipBounds near = grown(target.writable, 1);
-        if (!curve.pixels.empty() && arc.end.x >= near.left && arc.end.x < near.right && arc.end.y >= near.top &&
-            arc.end.y < near.bottom) {
-            curve.pixels.pop_back();
         }
         path.push_back(std::move(curve));
     } catch (const std::bad_alloc&) {
@@ -176,7 +185,7 @@ BOOL draw_open_arc(const DeviceContext& dc, const Target& target, const DeviceAr
 }
 
 // Draws a pie or a chord: the brush over its part of the ellipse, the pen round it.
-BOOL draw_closed_arc(const DeviceContext& dc, const Target& target, const DeviceArc& arc, Cut cut) {
+BOOL draw_closed_arc(const DeviceContext& dc, const Target& target, DeviceArc& arc, Cut cut) {
     if (arc.empty) return TRUE;
     const Stroke stroke = stroke_of(dc);
     PaintStorage storage;
@@ -323,6 +332,7 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start_angle, 
     arc.sweep.end = std::fabs(sweep_angle) >= 360 ? arc.sweep.start : angle_radial(*dc, end);
     arc.sweep.turn = device_turn(*dc, sweep_angle >= 0);
     finish(arc);
+    arc.centre = {(arc.box.left + arc.box.right) >> 1, (arc.box.top + arc.box.bottom) >> 1};
     arc.empty = sweep_angle == 0;
     // The line and the arc meet, and the current position lies, where the angles say on the circle itself.
     arc.start = start_point;
