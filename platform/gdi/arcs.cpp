@@ -325,15 +325,17 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start_angle, 
         !device_of(*dc, x + r * std::cos(end * kPi / 180), y - r * std::sin(end * kPi / 180), end_point)) {
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    arc.box = {std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x),
-               std::max(first.y, second.y)};
+    // The circle's box leaves out its right column and bottom row, as a box in GM_COMPATIBLE does.
+    arc.box = {std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x) - 1,
+               std::max(first.y, second.y) - 1};
+    arc.empty = arc.box.right < arc.box.left || arc.box.bottom < arc.box.top;
     arc.sweep.start = angle_radial(*dc, start);
     // A whole turn or more: radials of one direction, the whole circle.
     arc.sweep.end = std::fabs(sweep_angle) >= 360 ? arc.sweep.start : angle_radial(*dc, end);
     arc.sweep.turn = device_turn(*dc, sweep_angle >= 0);
     finish(arc);
     arc.centre = {(arc.box.left + arc.box.right) >> 1, (arc.box.top + arc.box.bottom) >> 1};
-    arc.empty = sweep_angle == 0;
+    arc.empty = arc.empty || sweep_angle == 0;
     // The line and the arc meet, and the current position lies, where the angles say on the circle itself.
     arc.start = start_point;
     arc.end = end_point;
