@@ -69,6 +69,15 @@ inline constexpr char LineLongerThanAnIntWraps[] =
     "Wine's arithmetic wraps and it draws another line; such ends lie beyond the device range the "
     "platform guarantees (2^27), so no program can rely on either";
 
+inline constexpr char PolyBezierMovesTheCurrentPosition[] =
+    "PolyBezier: Wine leaves the current position at the curves' last point, where the platform "
+    "documents that PolyBezier neither uses nor updates it (PolyBezierTo is the call that does)";
+
+inline constexpr char AngleArcDrawsAnglesThatAreNotNumbers[] =
+    "AngleArc with a start or sweep angle that is not a finite number (NaN, infinity): Wine draws "
+    "something and returns TRUE; the stand-in refuses such angles (FALSE, ERROR_INVALID_PARAMETER), "
+    "drawing nothing, since no arc is described by them";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";
