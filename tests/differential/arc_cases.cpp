@@ -9,6 +9,13 @@
 // (EllipseInAdvancedModeLeavesOutRightAndBottomEdges), and boxes whose curve
 // stops short of their edges are steered around
 // (EllipseShortOfAThinBoxFillsStaleRows).
+//
+// The cases that still differ from Wine do so in ways the known-differences
+// list records: the pixel an arc starts or ends on and so where the lines meet
+// it (ArcStartsAndEndsOnOtherPixels), dashes along arcs
+// (ArcDashPatternRunsOtherwise), and the brush of a pie or chord without a pen
+// or under another raster operation (PieAndChordBrushWithoutPenIsThePolygons).
+// AngleArc's angles are never NaN here (AngleArcDrawsAnglesThatAreNotNumbers).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

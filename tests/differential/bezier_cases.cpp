@@ -2,6 +2,11 @@
 // points on the canvas, near one another (tight bends, cusps, loops) and off
 // the canvas, with solid, dashed and dotted pens on both backgrounds, and
 // every binary raster operation now and then.
+//
+// Wine flattens curves into other segments than the stand-in, so many cases
+// differ by a few pixels a pixel apart (BezierFlattenedIntoOtherSegments).
+// The current position is not part of a case: Wine moves it for PolyBezier
+// too (PolyBezierMovesTheCurrentPosition).
 #include <cstdio>
 #include <string>
 #include <vector>
