@@ -8,7 +8,8 @@
  * median of 15 batches of 200 pairs, and the same for draw_circle and
  * fill_circle themselves, and for the calls draw_bench times beside them:
  * draw_line over 200 pixels, fill_rectangle of 200 x 100, two flood fills of
- * the whole window in turn, and one FillRect over the whole window surface.
+ * the whole window in turn, one FillRect over the whole window surface, and
+ * one Arc of radius 100 (a quarter) into the window surface.
  */
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +70,8 @@ int main() {
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
     const double whole = median_us_per_call([&] { FillRect(context.target_dc, &all, brush); });
     DeleteObject(brush);
+    const double arc = median_us_per_call([&] { Arc(context.target_dc, 100, 100, 301, 301, 400, 200, 200, 0); });
+    std::printf("gdi_arc_quarter_r100_us %.2f\n", arc);
     std::printf("draw_line_200_us %.2f\nfill_rectangle_200x100_us %.2f\nflood_fill_640x480_pair_us %.2f\n"
                 "gdi_fill_rect_640x480_us %.2f\n",
                 line, rectangle, flood, whole);
