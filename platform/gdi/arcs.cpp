@@ -11,8 +11,9 @@
  * arc's last pixel, as a line leaves out its end point; they draw with the
  * pen alone (its dash pattern running on along the arc, each pixel under the
  * DC's binary raster operation, as lines are). ArcTo first draws a line from
- * the current position to the arc's start and leaves the current position at
- * its end; so does AngleArc, whose sweep's sign, not the DC's direction,
+ * the current position to the arc's first pixel and leaves the current
+ * position where the end radial meets the ellipse of the box as given (its
+ * right and bottom edges included: a point, not a pixel); so does AngleArc, whose sweep's sign, not the DC's direction,
  * decides its way (a sweep of a whole turn or more is the whole circle). Pie
  * closes the arc with two radii through the box's centre pixel, Chord with
  * the chord; both are filled with the brush (raster/arc.h fill_cut) and
@@ -69,8 +70,13 @@ struct DeviceArc {
     Box box;
     bool empty = false;  // a box left empty by GM_COMPATIBLE: no arc, only the lines
     ArcSweep sweep;
-    DevicePoint start;   // where the radials meet the ellipse
+    DevicePoint start;   // where the arc's outline starts and ends
     DevicePoint end;
+    // Where the radials meet the ellipse of the box as given (for AngleArc,
+    // where the angles meet the circle): ArcTo and AngleArc leave the current
+    // position at the end one.
+    DevicePoint start_point;
+    DevicePoint end_point;
     DevicePoint centre;  // the box's centre pixel
     bool ends_in_view = false;  // the arc's last pixel is among those walked
 };
@@ -80,6 +86,23 @@ void finish(DeviceArc& arc) {
     const Box& box = arc.box;
     arc.start = radial_meets_ellipse(box, arc.sweep.start);
     arc.end = radial_meets_ellipse(box, arc.sweep.end);
+}
+
+// The point nearest where the ray from the centre of `box` (corners as given)
+// through `through` meets the ellipse inscribed in it.
+DevicePoint meets_ellipse(const Box& box, POINT through) {
+    const double centre_x = (static_cast<double>(box.left) + box.right) / 2;
+    const double centre_y = (static_cast<double>(box.top) + box.bottom) / 2;
+    const double a = (static_cast<double>(box.right) - box.left) / 2;
+    const double b = (static_cast<double>(box.bottom) - box.top) / 2;
+    double dx = through.x - centre_x;
+    double dy = through.y - centre_y;
+    if (dx == 0 && dy == 0) dx = 1;
+    const double u = a > 0 ? dx / a : (dx != 0 ? HUGE_VAL : 0);
+    const double v = b > 0 ? dy / b : (dy != 0 ? HUGE_VAL : 0);
+    const double norm = std::hypot(u, v);
+    const double t = std::isfinite(norm) && norm > 0 ? 1 / norm : 0;
+    return {static_cast<int>(std::floor(centre_x + t * dx + 0.5)), static_cast<int>(std::floor(centre_y + t * dy + 0.5))};
 }
 
 // The arc of Arc, ArcTo, Pie and Chord; false when a point lies beyond the device range.
@@ -103,6 +126,8 @@ bool box_arc(const DeviceContext& dc, int left, int top, int right, int bottom, 
     arc.sweep.start = {2 * static_cast<std::int64_t>(start.x) - from_x2, 2 * static_cast<std::int64_t>(start.y) - from_y2};
     arc.sweep.end = {2 * static_cast<std::int64_t>(end.x) - from_x2, 2 * static_cast<std::int64_t>(end.y) - from_y2};
     arc.sweep.turn = device_turn(dc, dc.arc_direction == AD_COUNTERCLOCKWISE);
+    arc.start_point = meets_ellipse(arc.box, start);
+    arc.end_point = meets_ellipse(arc.box, end);
     // The centre pixel of the box as given, its halves rounded down.
     arc.centre = {static_cast<int>(centre_x2 >> 1), static_cast<int>(centre_y2 >> 1)};
     if (dc.graphics_mode == GM_COMPATIBLE) {
@@ -263,7 +288,7 @@ BOOL box_arc_call(BoxCall call, HDC handle, int left, int top, int right, int bo
         DevicePoint from;
         if (!device_of(*dc, dc->position.x, dc->position.y, from)) return fail(ERROR_INVALID_PARAMETER, FALSE);
         if (!draw_open_arc(*dc, target, arc, &from)) return FALSE;
-        dc->position = logical_of(*dc, arc.end);
+        dc->position = logical_of(*dc, arc.end_point);
         return TRUE;
     }
     case BoxCall::pie: return draw_closed_arc(*dc, target, arc, Cut::pie);
@@ -337,8 +362,8 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start_angle, 
     arc.centre = {(arc.box.left + arc.box.right) >> 1, (arc.box.top + arc.box.bottom) >> 1};
     arc.empty = arc.empty || sweep_angle == 0;
     // The line and the arc meet, and the current position lies, where the angles say on the circle itself.
-    arc.start = start_point;
-    arc.end = end_point;
+    arc.start = arc.start_point = start_point;
+    arc.end = arc.end_point = end_point;
     if (!draw_open_arc(*dc, target, arc, &from)) return FALSE;
     dc->position = logical_of(*dc, end_point);
     return TRUE;
