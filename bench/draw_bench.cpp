@@ -6,6 +6,8 @@
  *  - FillCircle_Screen: fill_circle(200, 200, 100) on the screen;
  *  - EllipsePair_Gdi: the two GDI Ellipse calls alone (window surface and
  *    window), the yardstick the operations are compared with;
+ *  - ArcQuarter_Gdi: one GDI Arc of radius 100 (a 201 x 201 box), a quarter
+ *    from the right to the top, into the window surface;
  *  - Circles1000_Unbatched / Circles1000_Batched: 1,000 outlines drawn
  *    straight onto the window, against 1,000 into the window surface only and
  *    one finish_batch;
@@ -63,6 +65,12 @@ void EllipsePair_Gdi(benchmark::State& state) {
     }
     SelectObject(context.target_dc, previous_target);
     SelectObject(context.window_dc, previous_window);
+}
+
+void ArcQuarter_Gdi(benchmark::State& state) {
+    if (!enter_graphics_mode()) return state.SkipWithError("no window");
+    GraphicsContext& context = graphics_context;
+    for (auto _ : state) Arc(context.target_dc, 100, 100, 301, 301, 400, 200, 200, 0);
 }
 
 void Circles1000_Unbatched(benchmark::State& state) {
@@ -139,6 +147,7 @@ void Memset640x480(benchmark::State& state) {
 BENCHMARK(DrawCircle_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(FillCircle_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(EllipsePair_Gdi)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ArcQuarter_Gdi)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Circles1000_Unbatched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Circles1000_Batched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -9,7 +9,8 @@
  * fill_circle themselves, and for the calls draw_bench times beside them:
  * draw_line over 200 pixels, fill_rectangle of 200 x 100, two flood fills of
  * the whole window in turn, one FillRect over the whole window surface, and
- * one Polygon of 10 points 200 pixels across with a solid brush.
+ * one Polygon of 10 points 200 pixels across with a solid brush, and one Arc
+ * of radius 100 (a quarter) into the window surface.
  */
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,8 @@ int main() {
     SelectObject(context.target_dc, previous_brush);
     DeleteObject(brush);
     std::printf("gdi_polygon_10_us %.2f\n", polygon);
+    const double arc = median_us_per_call([&] { Arc(context.target_dc, 100, 100, 301, 301, 400, 200, 200, 0); });
+    std::printf("gdi_arc_quarter_r100_us %.2f\n", arc);
     std::printf("draw_line_200_us %.2f\nfill_rectangle_200x100_us %.2f\nflood_fill_640x480_pair_us %.2f\n"
                 "gdi_fill_rect_640x480_us %.2f\n",
                 line, rectangle, flood, whole);

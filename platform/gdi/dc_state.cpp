@@ -1,7 +1,7 @@
 /*
- * The settings a DC carries between drawing calls: graphics mode, background
- * mode and colour, text colour, polygon fill mode, current position, world
- * transform, clipping.
+ * The settings a DC carries between drawing calls: graphics mode, arc
+ * direction, background mode and colour, text colour, polygon fill mode,
+ * current position, world transform, clipping.
  *
  * Limits: world transforms scale and offset only (eM12 or eM21 not zero:
  * FALSE, ERROR_NOT_SUPPORTED); a scale of zero or a value that is not a
@@ -71,6 +71,23 @@ int WINAPI SetROP2(HDC handle, int mode) {
     const int previous = dc->rop2;
     dc->rop2 = mode;
     return previous;
+}
+
+int WINAPI SetArcDirection(HDC handle, int direction) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE) return fail(ERROR_INVALID_PARAMETER, 0);
+    const int previous = dc->arc_direction;
+    dc->arc_direction = direction;
+    return previous;
+}
+
+int WINAPI GetArcDirection(HDC handle) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    return dc->arc_direction;
 }
 
 int WINAPI GetROP2(HDC handle) {

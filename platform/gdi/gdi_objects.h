@@ -167,6 +167,7 @@ struct DeviceContext final : GdiObject {
     int bk_mode = OPAQUE;
     int rop2 = R2_COPYPEN;
     int poly_fill_mode = ALTERNATE;
+    int arc_direction = AD_COUNTERCLOCKWISE;
     COLORREF bk_color = 0xFFFFFF;
     COLORREF text_color = 0;
     POINT position{0, 0};

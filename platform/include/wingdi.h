@@ -58,6 +58,8 @@ extern "C" {
 /* Graphics modes, background modes, polygon fill modes. */
 #define GM_COMPATIBLE 1
 #define GM_ADVANCED 2
+#define AD_COUNTERCLOCKWISE 1
+#define AD_CLOCKWISE 2
 #define TRANSPARENT 1
 #define OPAQUE 2
 #define ALTERNATE 1
@@ -276,6 +278,8 @@ int WINAPI SetROP2(HDC dc, int mode);
 int WINAPI GetROP2(HDC dc);
 int WINAPI SetPolyFillMode(HDC dc, int mode);
 int WINAPI GetPolyFillMode(HDC dc);
+int WINAPI SetArcDirection(HDC dc, int direction);
+int WINAPI GetArcDirection(HDC dc);
 int WINAPI GetBkMode(HDC dc);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 COLORREF WINAPI GetBkColor(HDC dc);
@@ -291,6 +295,13 @@ int WINAPI SelectClipRgn(HDC dc, HRGN region);
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL WINAPI Polygon(HDC dc, const POINT *points, int count);
 BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int polygon_count);
+BOOL WINAPI Arc(HDC dc, int left, int top, int right, int bottom, int start_x, int start_y, int end_x, int end_y);
+BOOL WINAPI ArcTo(HDC dc, int left, int top, int right, int bottom, int start_x, int start_y, int end_x, int end_y);
+BOOL WINAPI AngleArc(HDC dc, int x, int y, DWORD radius, FLOAT start_angle, FLOAT sweep_angle);
+BOOL WINAPI Pie(HDC dc, int left, int top, int right, int bottom, int start_x, int start_y, int end_x, int end_y);
+BOOL WINAPI Chord(HDC dc, int left, int top, int right, int bottom, int start_x, int start_y, int end_x, int end_y);
+BOOL WINAPI PolyBezier(HDC dc, const POINT *points, DWORD count);
+BOOL WINAPI PolyBezierTo(HDC dc, const POINT *points, DWORD count);
 BOOL WINAPI LineTo(HDC dc, int x, int y);
 BOOL WINAPI Polyline(HDC dc, const POINT *points, int count);
 BOOL WINAPI PolylineTo(HDC dc, const POINT *points, DWORD count);

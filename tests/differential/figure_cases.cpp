@@ -25,7 +25,7 @@
 namespace {
 
 const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kLineFamily, &kRectangleFamily, &kFloodFamily,
-                                         &kMixFamily, &kPolygonFamily};
+                                         &kMixFamily, &kPolygonFamily, &kArcFamily, &kBezierFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {

@@ -27,5 +27,7 @@ extern const FigureFamily kMixFamily;
 extern const FigureFamily kRectangleFamily;
 extern const FigureFamily kLineFamily;
 extern const FigureFamily kPolygonFamily;
+extern const FigureFamily kArcFamily;
+extern const FigureFamily kBezierFamily;
 
 #endif

@@ -69,6 +69,38 @@ inline constexpr char LineLongerThanAnIntWraps[] =
     "Wine's arithmetic wraps and it draws another line; such ends lie beyond the device range the "
     "platform guarantees (2^27), so no program can rely on either";
 
+inline constexpr char ArcStartsAndEndsOnOtherPixels[] =
+    "Arc, ArcTo, AngleArc, Pie and Chord: on which pixel of the ellipse an arc starts and stops, near its "
+    "radials, and so where the lines of ArcTo, AngleArc, Pie and Chord meet it, differs by a pixel in some "
+    "cases (radials on an axis or through the centre, ellipses of a few pixels, boxes at most two pixels "
+    "across, which Wine does not draw as arcs at all); the platform documents the radials and the ellipse, "
+    "not the pixel an arc ends on. The stand-in takes the pixels of Ellipse's outline whose direction from "
+    "the centre lies within the radials";
+
+inline constexpr char ArcDashPatternRunsOtherwise[] =
+    "Arc, ArcTo and AngleArc with a dashed or dotted pen: where along the arc Wine's dashes and gaps fall "
+    "differs from the stand-in's, whose pattern runs one step a pixel along the arc as along a line";
+
+inline constexpr char PieAndChordBrushWithoutPenIsThePolygons[] =
+    "Pie and Chord without a pen, or under a binary raster operation other than R2_COPYPEN (where the "
+    "brush meets the surface on its own): Wine covers the polygon through the outline's points as Polygon "
+    "does, leaving out its right and bottom edges; the stand-in covers the part of the ellipse's region "
+    "within the radials or on the arc's side of the chord, as Ellipse covers its whole region without a pen";
+
+inline constexpr char BezierFlattenedIntoOtherSegments[] =
+    "PolyBezier and PolyBezierTo: Wine flattens a curve into other segments than the stand-in's halving "
+    "to half a pixel, so that some pixels of a curve lie a pixel apart; the platform documents the curve, "
+    "not the segments it is drawn with";
+
+inline constexpr char PolyBezierMovesTheCurrentPosition[] =
+    "PolyBezier: Wine leaves the current position at the curves' last point, where the platform "
+    "documents that PolyBezier neither uses nor updates it (PolyBezierTo is the call that does)";
+
+inline constexpr char AngleArcDrawsAnglesThatAreNotNumbers[] =
+    "AngleArc with a start or sweep angle that is not a finite number (NaN, infinity): Wine draws "
+    "something and returns TRUE; the stand-in refuses such angles (FALSE, ERROR_INVALID_PARAMETER), "
+    "drawing nothing, since no arc is described by them";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";
