@@ -1,0 +1,192 @@
+/*
+ * outline_stroke and stroke_bounds: see stroke.h. Each piece becomes a band
+ * (a quadrilateral) per segment, a polygon per join and one per cap, each
+ * turned to the same orientation before it is kept; shapes of no area are
+ * dropped.
+ * Depends on stroke.h.
+ */
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/gdi/raster/stroke.h"
+
+namespace kelvo::gdi {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// How far inside the true circle a flattened one may fall, in pixels.
+constexpr double kCircleTolerance = 1.0 / 512;
+
+struct Vector {
+    double x = 0;
+    double y = 0;
+};
+
+StrokePoint offset(const StrokePoint& p, const Vector& v, double scale) {
+    return {p.x + v.x * scale, p.y + v.y * scale};
+}
+
+Vector direction(const StrokePoint& from, const StrokePoint& to) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    return {(to.x - from.x) / length, (to.y - from.y) / length};
+}
+
+// The normal to the left of a direction.
+Vector normal(const Vector& d) { return {-d.y, d.x}; }
+
+class OutlineBuilder {
+public:
+    OutlineBuilder(const StrokeStyle& style, StrokeOutline& outline)
+        : style_(style), half_(style.width / 2), outline_(outline) {}
+
+    void piece(const StrokePiece& piece) {
+        const std::vector<StrokePoint>& p = piece.points;
+        const std::size_t n = p.size();
+        if (n == 0) return;
+        if (n == 1) {
+            dot(p[0]);
+            return;
+        }
+        const std::size_t segments = piece.closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const bool first = !piece.closed && i == 0;
+            const bool last = !piece.closed && i + 1 == segments;
+            band(p[i], p[(i + 1) % n], first, last);
+        }
+        if (piece.closed) {
+            for (std::size_t i = 0; i < n; ++i) join(p[(i + n - 1) % n], p[i], p[(i + 1) % n]);
+        } else {
+            for (std::size_t i = 1; i + 1 < n; ++i) join(p[i - 1], p[i], p[i + 1]);
+            if (style_.cap == StrokeCap::round) {
+                circle(p[0]);
+                circle(p[n - 1]);
+            }
+        }
+    }
+
+private:
+    void dot(const StrokePoint& p) {
+        if (style_.cap == StrokeCap::round) {
+            circle(p);
+        } else if (style_.cap == StrokeCap::square) {
+            convex({{p.x - half_, p.y - half_}, {p.x + half_, p.y - half_}, {p.x + half_, p.y + half_},
+                    {p.x - half_, p.y + half_}});
+        }
+    }
+
+    // The band along a segment, carried half the width beyond an end that has a square cap.
+    void band(const StrokePoint& a, const StrokePoint& b, bool first, bool last) {
+        const Vector d = direction(a, b);
+        const Vector n = normal(d);
+        const bool square = style_.cap == StrokeCap::square;
+        const StrokePoint start = offset(a, d, first && square ? -half_ : 0);
+        const StrokePoint end = offset(b, d, last && square ? half_ : 0);
+        convex({offset(start, n, half_), offset(end, n, half_), offset(end, n, -half_), offset(start, n, -half_)});
+    }
+
+    void join(const StrokePoint& before, const StrokePoint& at, const StrokePoint& after) {
+        if (style_.join == StrokeJoin::round) {
+            circle(at);
+            return;
+        }
+        const Vector d1 = direction(before, at);
+        const Vector d2 = direction(at, after);
+        const double cross = d1.x * d2.y - d1.y * d2.x;
+        const double dot = d1.x * d2.x + d1.y * d2.y;
+        if (cross == 0 && dot > 0) return;
+        // The outer side of the turn: the bands' corners there leave a notch.
+        const double side = cross > 0 ? -half_ : half_;
+        const Vector n1 = normal(d1);
+        const Vector n2 = normal(d2);
+        const StrokePoint corner1 = offset(at, n1, side);
+        const StrokePoint corner2 = offset(at, n2, side);
+        // NOTE: the miter's length over the width is 1 / sin(a / 2) for an
+        // angle a between the segments, and sin(a / 2)^2 = (1 + dot) / 2.
+        const double half_angle_sine_squared = (1 + dot) / 2;
+        const double limit = style_.miter_limit;
+        if (style_.join == StrokeJoin::miter && half_angle_sine_squared > 0 &&
+            half_angle_sine_squared * limit * limit >= 1) {
+            const Vector m{(n1.x + n2.x) / (1 + dot), (n1.y + n2.y) / (1 + dot)};
+            convex({at, corner1, offset(at, m, side), corner2});
+        } else {
+            convex({at, corner1, corner2});
+        }
+    }
+
+    void circle(const StrokePoint& centre) {
+        const double r = half_;
+        const double step = std::acos(std::max(-1.0, 1 - kCircleTolerance / r));
+        const int count = std::clamp(static_cast<int>(std::ceil(2 * kPi / step)), 8, kMaxCircleVertices);
+        const std::size_t first = outline_.points.size();
+        for (int i = 0; i < count; ++i) {
+            const double angle = 2 * kPi * i / count;
+            outline_.points.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+        }
+        keep(first);
+    }
+
+    void convex(std::initializer_list<StrokePoint> corners) {
+        const std::size_t first = outline_.points.size();
+        outline_.points.insert(outline_.points.end(), corners.begin(), corners.end());
+        keep(first);
+    }
+
+    // Keeps the polygon from `first` on, turned to positive area, or drops it if it has none.
+    void keep(std::size_t first) {
+        double area = 0;
+        const std::size_t end = outline_.points.size();
+        for (std::size_t i = first; i < end; ++i) {
+            const StrokePoint& a = outline_.points[i];
+            const StrokePoint& b = outline_.points[i + 1 < end ? i + 1 : first];
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (!(std::fabs(area) > 1e-9)) {
+            outline_.points.resize(first);
+            return;
+        }
+        if (area < 0) std::reverse(outline_.points.begin() + static_cast<std::ptrdiff_t>(first), outline_.points.end());
+        outline_.counts.push_back(static_cast<int>(end - first));
+    }
+
+    const StrokeStyle& style_;
+    double half_;
+    StrokeOutline& outline_;
+};
+
+}  // namespace
+
+void outline_stroke(const StrokePath& path, const StrokeStyle& style, StrokeOutline& outline) {
+    if (!(style.width > 0)) return;
+    std::vector<StrokePiece> pieces;
+    dash_path(path, style.dashes, style.dash_count, pieces);
+    OutlineBuilder builder(style, outline);
+    for (const StrokePiece& piece : pieces) builder.piece(piece);
+}
+
+Box stroke_bounds(const StrokePath* paths, int path_count, const StrokeStyle& style) {
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (int i = 0; i < path_count; ++i) {
+        for (std::size_t j = 0; j < paths[i].count; ++j) {
+            const StrokePoint& p = paths[i].points[j];
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    if (left > right) return {0, 0, -1, -1};
+    // A miter's tip, or a square cap's corner, lies furthest from its point.
+    const double joins = style.join == StrokeJoin::miter ? std::max(style.miter_limit, 1.0) : 1.0;
+    const double reach = style.width / 2 * std::max(joins, std::sqrt(2.0)) + 1;
+    const auto to_int = [](double v) {
+        return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
+    };
+    return {to_int(std::floor(left - reach)), to_int(std::floor(top - reach)), to_int(std::ceil(right + reach)),
+            to_int(std::ceil(bottom + reach))};
+}
+
+}  // namespace kelvo::gdi
