@@ -26,5 +26,6 @@ extern const FigureFamily kFloodFamily;
 extern const FigureFamily kMixFamily;
 extern const FigureFamily kRectangleFamily;
 extern const FigureFamily kLineFamily;
+extern const FigureFamily kWidePenFamily;
 
 #endif
