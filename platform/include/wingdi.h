@@ -272,6 +272,8 @@ int WINAPI GetGraphicsMode(HDC dc);
 int WINAPI SetBkMode(HDC dc, int mode);
 int WINAPI SetROP2(HDC dc, int mode);
 int WINAPI GetROP2(HDC dc);
+BOOL WINAPI SetMiterLimit(HDC dc, FLOAT limit, FLOAT *previous);
+BOOL WINAPI GetMiterLimit(HDC dc, FLOAT *limit);
 int WINAPI GetBkMode(HDC dc);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 COLORREF WINAPI GetBkColor(HDC dc);

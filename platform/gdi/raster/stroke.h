@@ -17,7 +17,7 @@
  * Limits: a width up to 2^20 pixels; circles are flattened into at most
  * kMaxCircleVertices vertices, which keeps the 1/512 bound up to a width of
  * about 10^4 pixels and loosens it beyond.
- * Depends on raster.h.
+ * Depends on raster.h; the fill on polygon.h.
  */
 #ifndef KELVO_PLATFORM_GDI_RASTER_STROKE_H
 #define KELVO_PLATFORM_GDI_RASTER_STROKE_H
@@ -44,6 +44,8 @@ struct StrokeStyle {
     // The longest miter allowed, as a ratio of the miter's length (from the
     // inner corner to the outer tip) to the width.
     double miter_limit = 10;
+    // How far a square cap carries the band beyond its end; below 0, half the width.
+    double square_reach = -1;
     // Runs along the path in pixels, on and off in turn, the first on; an
     // empty pattern, or one of no length, strokes solid.
     const double* dashes = nullptr;
@@ -82,6 +84,10 @@ void outline_stroke(const StrokePath& path, const StrokeStyle& style, StrokeOutl
 // The smallest box of pixels holding every sample point the stroke may cover.
 // Empty (right < left) when there is no path.
 Box stroke_bounds(const StrokePath* paths, int path_count, const StrokeStyle& style);
+
+// Covers every pixel whose sample point lies inside the outline, each once,
+// the outline moved by (dx, dy) pixels. Sample points as polygon.h has them.
+void fill_outline(const Canvas& canvas, const StrokeOutline& outline, int dx, int dy, const Paint& paint);
 
 // Covers every pixel whose sample point lies in the union of the paths' strokes, each once.
 void draw_stroke(const Canvas& canvas, const StrokePath* paths, int path_count, const StrokeStyle& style,

@@ -80,8 +80,9 @@ private:
         const Vector d = direction(a, b);
         const Vector n = normal(d);
         const bool square = style_.cap == StrokeCap::square;
-        const StrokePoint start = offset(a, d, first && square ? -half_ : 0);
-        const StrokePoint end = offset(b, d, last && square ? half_ : 0);
+        const double reach = style_.square_reach < 0 ? half_ : style_.square_reach;
+        const StrokePoint start = offset(a, d, first && square ? -reach : 0);
+        const StrokePoint end = offset(b, d, last && square ? reach : 0);
         convex({offset(start, n, half_), offset(end, n, half_), offset(end, n, -half_), offset(start, n, -half_)});
     }
 
@@ -181,7 +182,7 @@ Box stroke_bounds(const StrokePath* paths, int path_count, const StrokeStyle& st
     if (left > right) return {0, 0, -1, -1};
     // A miter's tip, or a square cap's corner, lies furthest from its point.
     const double joins = style.join == StrokeJoin::miter ? std::max(style.miter_limit, 1.0) : 1.0;
-    const double reach = style.width / 2 * std::max(joins, std::sqrt(2.0)) + 1;
+    const double reach = std::max(style.width / 2 * std::max(joins, std::sqrt(2.0)), style.square_reach) + 1;
     const auto to_int = [](double v) {
         return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
     };

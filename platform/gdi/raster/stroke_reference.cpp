@@ -40,14 +40,15 @@ bool covers(const StrokePiece& piece, const StrokeStyle& style, double x, double
     const std::size_t n = p.size();
     const bool round = style.cap == StrokeCap::round;
     const bool square = style.cap == StrokeCap::square;
+    const double reach = style.square_reach < 0 ? half : style.square_reach;
     if (n == 1) {
         if (round) return near_point(x, y, p[0], half);
         return square && std::fabs(x - p[0].x) <= half && std::fabs(y - p[0].y) <= half;
     }
     const std::size_t segments = piece.closed ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
-        const double before = !piece.closed && i == 0 && square ? half : 0;
-        const double beyond = !piece.closed && i + 1 == segments && square ? half : 0;
+        const double before = !piece.closed && i == 0 && square ? reach : 0;
+        const double beyond = !piece.closed && i + 1 == segments && square ? reach : 0;
         if (on_band(x, y, p[i], p[(i + 1) % n], half, before, beyond)) return true;
     }
     if (style.join == StrokeJoin::round) {
