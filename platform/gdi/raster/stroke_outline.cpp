@@ -2,7 +2,8 @@
  * outline_stroke and stroke_bounds: see stroke.h. Each piece becomes a band
  * (a quadrilateral) per segment, a polygon per join and one per cap, each
  * turned to the same orientation before it is kept; shapes of no area are
- * dropped.
+ * dropped. A round join is only the slice of its circle outside the turn,
+ * so that a long polyline costs a few points per corner, not a circle.
  * Depends on stroke.h.
  */
 #include <algorithm>
@@ -87,10 +88,6 @@ private:
     }
 
     void join(const StrokePoint& before, const StrokePoint& at, const StrokePoint& after) {
-        if (style_.join == StrokeJoin::round) {
-            circle(at);
-            return;
-        }
         const Vector d1 = direction(before, at);
         const Vector d2 = direction(at, after);
         const double cross = d1.x * d2.y - d1.y * d2.x;
@@ -104,6 +101,10 @@ private:
         const StrokePoint corner2 = offset(at, n2, side);
         // NOTE: the miter's length over the width is 1 / sin(a / 2) for an
         // angle a between the segments, and sin(a / 2)^2 = (1 + dot) / 2.
+        if (style_.join == StrokeJoin::round) {
+            wedge(at, Vector{n1.x * side, n1.y * side}, Vector{n2.x * side, n2.y * side}, Vector{d1.x - d2.x, d1.y - d2.y});
+            return;
+        }
         const double half_angle_sine_squared = (1 + dot) / 2;
         const double limit = style_.miter_limit;
         if (style_.join == StrokeJoin::miter && half_angle_sine_squared > 0 &&
@@ -115,10 +116,33 @@ private:
         }
     }
 
+    // The angle between a flattened circle's vertices.
+    double circle_step() const {
+        const double step = 2 * kPi / std::ceil(2 * kPi / std::acos(std::max(-1.0, 1 - kCircleTolerance / half_)));
+        return std::max(step, 2 * kPi / kMaxCircleVertices);
+    }
+
+    // The slice of the circle at `at` between the offsets `from` and `to`
+    // (half the width long), on the side `outwards` points to: the part of a
+    // round join that the bands leave out.
+    void wedge(const StrokePoint& at, const Vector& from, const Vector& to, const Vector& outwards) {
+        const double start = std::atan2(from.y, from.x);
+        double sweep = std::remainder(std::atan2(to.y, to.x) - start, 2 * kPi);
+        const double middle = start + sweep / 2;
+        if (std::cos(middle) * outwards.x + std::sin(middle) * outwards.y < 0) sweep -= std::copysign(2 * kPi, sweep);
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / circle_step())));
+        const std::size_t first = outline_.points.size();
+        outline_.points.push_back(at);
+        for (int i = 0; i <= steps; ++i) {
+            const double angle = start + sweep * i / steps;
+            outline_.points.push_back({at.x + half_ * std::cos(angle), at.y + half_ * std::sin(angle)});
+        }
+        keep(first);
+    }
+
     void circle(const StrokePoint& centre) {
         const double r = half_;
-        const double step = std::acos(std::max(-1.0, 1 - kCircleTolerance / r));
-        const int count = std::clamp(static_cast<int>(std::ceil(2 * kPi / step)), 8, kMaxCircleVertices);
+        const int count = std::clamp(static_cast<int>(std::lround(2 * kPi / circle_step())), 8, kMaxCircleVertices);
         const std::size_t first = outline_.points.size();
         for (int i = 0; i < count; ++i) {
             const double angle = 2 * kPi * i / count;
