@@ -207,8 +207,10 @@ Box stroke_bounds(const StrokePath* paths, int path_count, const StrokeStyle& st
     // A miter's tip, or a square cap's corner, lies furthest from its point.
     const double joins = style.join == StrokeJoin::miter ? std::max(style.miter_limit, 1.0) : 1.0;
     const double reach = std::max(style.width / 2 * std::max(joins, std::sqrt(2.0)), style.square_reach) + 1;
+    // NOTE: held well inside int, so that callers may add one to an edge.
     const auto to_int = [](double v) {
-        return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
+        constexpr double kLimit = 1 << 30;
+        return static_cast<int>(std::clamp(v, -kLimit, kLimit));
     };
     return {to_int(std::floor(left - reach)), to_int(std::floor(top - reach)), to_int(std::ceil(right + reach)),
             to_int(std::ceil(bottom + reach))};
