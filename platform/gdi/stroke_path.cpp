@@ -104,6 +104,7 @@ void PenStroke::finish() {
         style.join = join_of(*dc_.pen);
         style.miter_limit = dc_.miter_limit;
         style.square_reach = std::floor(style.width / 2);
+        style.ellipse_dots = true;
         std::vector<double> dashes(line_pen_.runs, line_pen_.runs + line_pen_.run_count);
         style.dashes = dashes.data();
         style.dash_count = line_pen_.run_count;

@@ -46,6 +46,11 @@ struct StrokeStyle {
     double miter_limit = 10;
     // How far a square cap carries the band beyond its end; below 0, half the width.
     double square_reach = -1;
+    // Round caps and joins as the platform's pens draw them: the pixels of
+    // the platform's ellipse (ellipse_rows.h) in a box of the width (rounded
+    // to whole pixels) centred on the point, rounded to the nearest pixel,
+    // rather than flattened circles.
+    bool ellipse_dots = false;
     // Runs along the path in pixels, on and off in turn, the first on; an
     // empty pattern, or one of no length, strokes solid.
     const double* dashes = nullptr;

@@ -4,12 +4,15 @@
  * turned to the same orientation before it is kept; shapes of no area are
  * dropped. A round join is only the slice of its circle outside the turn,
  * so that a long polyline costs a few points per corner, not a circle.
- * Depends on stroke.h.
+ * Depends on stroke.h, ellipse_rows.h.
  */
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
+#include "platform/gdi/raster/ellipse_rows.h"
 #include "platform/gdi/raster/stroke.h"
 
 namespace kelvo::gdi {
@@ -101,6 +104,10 @@ private:
         const StrokePoint corner2 = offset(at, n2, side);
         // NOTE: the miter's length over the width is 1 / sin(a / 2) for an
         // angle a between the segments, and sin(a / 2)^2 = (1 + dot) / 2.
+        if (style_.join == StrokeJoin::round && style_.ellipse_dots) {
+            circle(at);
+            return;
+        }
         if (style_.join == StrokeJoin::round) {
             wedge(at, Vector{n1.x * side, n1.y * side}, Vector{n2.x * side, n2.y * side}, Vector{d1.x - d2.x, d1.y - d2.y});
             return;
@@ -140,7 +147,31 @@ private:
         keep(first);
     }
 
+    // Each row of the platform's ellipse in the pen's box round `centre`, a
+    // rectangle that covers just its pixels.
+    void ellipse_dot(const StrokePoint& centre) {
+        const auto size = static_cast<std::int64_t>(std::max(1.0, std::round(style_.width)));
+        const double lead = static_cast<double>(size - 1) / 2;
+        const auto left = static_cast<std::int64_t>(std::floor(centre.x - lead + 0.5));
+        const auto top = static_cast<std::int64_t>(std::floor(centre.y - lead + 0.5));
+        const std::int64_t right = left + size - 1;
+        const std::int64_t bottom = top + size - 1;
+        const EllipseRows rows(left, top, right, bottom, 0, size - 1);
+        for (std::int64_t y = top; y <= bottom; ++y) {
+            const std::int64_t h = rows.half_width(std::llabs(2 * y - (top + bottom)));
+            if (h < 0) continue;
+            const auto x0 = static_cast<double>((left + right - h) / 2);
+            const auto x1 = static_cast<double>((left + right + h) / 2 + 1);
+            const auto row = static_cast<double>(y);
+            convex({{x0, row}, {x1, row}, {x1, row + 1}, {x0, row + 1}});
+        }
+    }
+
     void circle(const StrokePoint& centre) {
+        if (style_.ellipse_dots) {
+            ellipse_dot(centre);
+            return;
+        }
         const double r = half_;
         const int count = std::clamp(static_cast<int>(std::lround(2 * kPi / circle_step())), 8, kMaxCircleVertices);
         const std::size_t first = outline_.points.size();
