@@ -28,6 +28,16 @@ bool draws_area(const Pen& pen) {
     return line == PS_SOLID || line == PS_INSIDEFRAME;
 }
 
+// Whether the pen's dashes hold their caps: the built-in dash styles with
+// round or square caps, as the platform draws them (each dash a width
+// shorter along the path, its caps making up the rest); user styles' caps
+// lie beyond their dashes.
+bool caps_within_dashes(const Pen& pen) {
+    if (!pen.extended || (pen.extended_style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT) return false;
+    const DWORD line = pen.extended_style & PS_STYLE_MASK;
+    return line >= PS_DASH && line <= PS_DASHDOTDOT;
+}
+
 StrokeCap cap_of(const Pen& pen) {
     if (!pen.extended) return StrokeCap::round;
     switch (pen.extended_style & PS_ENDCAP_MASK) {
@@ -106,6 +116,15 @@ void PenStroke::finish() {
         style.square_reach = std::floor(style.width / 2);
         style.ellipse_dots = true;
         std::vector<double> dashes(line_pen_.runs, line_pen_.runs + line_pen_.run_count);
+        if (caps_within_dashes(*dc_.pen)) {
+            // NOTE: the caps lie within the built-in dashes' lengths, so the
+            // pattern's period is kept.
+            for (std::size_t i = 0; i + 1 < dashes.size(); i += 2) {
+                const double cut = std::min(dashes[i], style.width);
+                dashes[i] -= cut;
+                dashes[i + 1] += cut;
+            }
+        }
         style.dashes = dashes.data();
         style.dash_count = line_pen_.run_count;
         // NOTE: an even width has no middle pixel; the platform puts its
