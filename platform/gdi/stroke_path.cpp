@@ -127,13 +127,9 @@ void PenStroke::finish() {
         }
         style.dashes = dashes.data();
         style.dash_count = line_pen_.run_count;
-        // NOTE: an even width has no middle pixel; the platform puts its
-        // extra row and column before the path, as if its centre lay half a
-        // pixel up and left.
-        const double shift = static_cast<int>(style.width) % 2 == 0 ? -0.5 : 0.0;
         std::vector<StrokePoint> points(points_.size());
         std::transform(points_.begin(), points_.end(), points.begin(),
-                       [&](DevicePoint p) { return StrokePoint{p.x + shift, p.y + shift}; });
+                       [](DevicePoint p) { return StrokePoint{static_cast<double>(p.x), static_cast<double>(p.y)}; });
         std::vector<StrokePath> paths;
         for (std::size_t i = 0; i < path_starts_.size(); ++i) {
             const std::size_t end = i + 1 < path_starts_.size() ? path_starts_[i + 1] : points.size();

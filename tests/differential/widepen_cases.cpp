@@ -53,10 +53,16 @@ bool every_kind() {
     return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-// Whether a case is in the compared set.
+// Whether a case is in the compared set: paths along the axes. Slanted wide
+// lines are left out: Wine covers up to two pixels more along one edge of a
+// slanted band than the pen's width centred on the path, which is how the
+// platform documents a geometric pen (the known Wine difference
+// SlantedWideLineIsWiderOnOneSide). So are geometric PS_DOT pens with round
+// or square caps, of which Wine draws the first dot alone
+// (GeometricDotsWithCapsDrawOneDot).
 bool kinds_compared(const Case& c) {
-    (void)c;
-    return true;
+    if (c.shape == Shape::turning) return false;
+    return !(c.geometric && c.style == PS_DOT && c.cap != 2);
 }
 
 POINT near_canvas(Random& random) {

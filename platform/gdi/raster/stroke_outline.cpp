@@ -151,7 +151,9 @@ private:
     // rectangle that covers just its pixels.
     void ellipse_dot(const StrokePoint& centre) {
         const auto size = static_cast<std::int64_t>(std::max(1.0, std::round(style_.width)));
-        const double lead = static_cast<double>(size - 1) / 2;
+        // NOTE: a box of even size has no middle pixel; the platform puts the
+        // point just right of and below the middle.
+        const double lead = static_cast<double>(size) / 2;
         const auto left = static_cast<std::int64_t>(std::floor(centre.x - lead + 0.5));
         const auto top = static_cast<std::int64_t>(std::floor(centre.y - lead + 0.5));
         const std::int64_t right = left + size - 1;
