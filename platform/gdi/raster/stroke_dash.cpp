@@ -1,7 +1,8 @@
 /*
  * dash_path: see stroke.h. Walks the path once, carrying the pattern's place
  * from segment to segment; a run that ends exactly where a segment ends is
- * taken up at the start of the next.
+ * taken up at the start of the next, and a dash that starts exactly at the
+ * path's end is a dot there.
  * Depends on stroke.h.
  */
 #include <cmath>
@@ -68,7 +69,9 @@ void dash_path(const StrokePath& path, const double* dashes, int dash_count, std
         left -= length - at;
         if (down) append(piece.points, b);
     }
-    if (down) pieces.push_back(std::move(piece));
+    // A dash that starts just where the path ends is a dot there.
+    if (!down && left == 0) piece.points.push_back(points.back());
+    if (down || left == 0) pieces.push_back(std::move(piece));
 }
 
 }  // namespace kelvo::gdi

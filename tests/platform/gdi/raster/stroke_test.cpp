@@ -109,12 +109,15 @@ TEST(Stroke, EveryPolygonTurnsTheSameWay) {
 }
 
 TEST(Stroke, DashesRunOnAcrossSegments) {
-    // 6 on, 4 off along 10 + 10: the second dash starts 10 in, at the corner.
+    // 6 on, 4 off along 10 + 10: the second dash starts 10 in, at the
+    // corner, and the third just where the path ends, a dot.
     const std::vector<StrokePoint> path{{0, 0}, {10, 0}, {10, 10}};
     const double dashes[] = {6, 4};
     std::vector<StrokePiece> pieces;
     dash_path(StrokePath{path.data(), path.size(), false}, dashes, 2, pieces);
-    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(pieces.size(), 3u);
+    ASSERT_EQ(pieces[2].points.size(), 1u);
+    EXPECT_DOUBLE_EQ(pieces[2].points[0].y, 10);
     ASSERT_EQ(pieces[0].points.size(), 2u);
     EXPECT_DOUBLE_EQ(pieces[0].points[1].x, 6);
     ASSERT_EQ(pieces[1].points.size(), 2u);
@@ -124,7 +127,7 @@ TEST(Stroke, DashesRunOnAcrossSegments) {
 }
 
 TEST(Stroke, ZeroLengthDashesAreDotsAndRepeatsAreDropped) {
-    const std::vector<StrokePoint> path{{0, 0}, {0, 0}, {12, 0}};
+    const std::vector<StrokePoint> path{{0, 0}, {0, 0}, {10, 0}};
     const double dashes[] = {0, 5};
     std::vector<StrokePiece> pieces;
     dash_path(StrokePath{path.data(), path.size(), false}, dashes, 2, pieces);
