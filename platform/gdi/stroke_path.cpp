@@ -17,15 +17,24 @@
 namespace kelvo::gdi {
 namespace {
 
-// Whether the pen is drawn as an area rather than as 1-pixel lines.
-bool draws_area(const Pen& pen) {
-    if (!pen.extended) return pen.logical.lopnWidth.x > 1;
-    if ((pen.extended_style & PS_TYPE_MASK) != PS_GEOMETRIC) return false;
-    if (pen.extended_width > 1) return true;
-    // NOTE: the platform draws a solid geometric pen as a figure even at
-    // width 0 or 1; a dashed one of that width it walks pixel by pixel.
-    const DWORD line = pen.extended_style & PS_STYLE_MASK;
-    return line == PS_SOLID || line == PS_INSIDEFRAME;
+// Whether the DC's pen is drawn as an area rather than as 1-pixel lines.
+// NOTE: the platform draws a geometric pen of width 1 (after the transform)
+// along an axis as it draws a cosmetic line, without its end point, so such
+// pens take the 1-pixel walk too.
+bool draws_area(const DeviceContext& dc) {
+    const Pen& pen = *dc.pen;
+    const bool geometric = pen.extended ? (pen.extended_style & PS_TYPE_MASK) == PS_GEOMETRIC
+                                        : pen.logical.lopnWidth.x > 1;
+    return geometric && stroke_of(dc).width > 1;
+}
+
+// Whether a path goes anywhere: the platform's wide pens draw nothing, caps
+// included, for a path that stays on one point.
+bool moves(const DevicePoint* points, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i) {
+        if (points[i].x != points[0].x || points[i].y != points[0].y) return true;
+    }
+    return false;
 }
 
 // Whether the pen's dashes hold their caps: the built-in dash styles with
@@ -74,7 +83,7 @@ Paint pen_paint(const DeviceContext& dc, PaintStorage& storage) {
 
 PenStroke::PenStroke(const DeviceContext& dc) : dc_(dc), target_(target_of(dc)), draws_(pen_draws(dc)) {
     if (!draws_) return;
-    wide_ = draws_area(*dc.pen);
+    wide_ = draws_area(dc);
     line_pen_ = line_pen_of(dc);
     canvas_ = canvas_of(target_);
 }
@@ -84,6 +93,7 @@ bool PenStroke::drawable() const { return target_.rows.bits_per_pixel == 32; }
 void PenStroke::add(const DevicePoint* points, std::size_t count, bool closed) {
     if (!draws_ || count == 0) return;
     if (wide_) {
+        if (!moves(points, count)) return;
         path_starts_.push_back(points_.size());
         path_closed_.push_back(closed);
         points_.insert(points_.end(), points, points + count);

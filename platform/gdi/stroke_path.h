@@ -1,22 +1,29 @@
 /*
  * Drawing a path with the DC's pen: the one way lines and figures' outlines
- * reach the canvas. A 1-pixel pen (cosmetic, or a dashed geometric pen of
- * width 0 or 1) walks each segment with the rasterizer's 1-pixel line; any
- * other pen (CreatePen wider than 1, a geometric pen wider than 1, a solid
- * geometric pen of any width) is an area: the whole of one call's paths
- * stroked as one outline (raster/stroke.h) and filled once, so that a binary
- * raster operation meets each pixel once.
+ * reach the canvas. A 1-pixel pen walks each segment with the rasterizer's
+ * 1-pixel line: cosmetic pens, and geometric pens (CreatePen's wider than 1
+ * among them) whose width comes to 1 pixel under the world transform, which
+ * the platform draws along the axes as it draws cosmetic lines. A wider
+ * geometric pen is an area: the whole of one call's paths stroked as one
+ * outline (raster/stroke.h) and filled once, so that a binary raster
+ * operation meets each pixel once.
  *
- * Wide pens, as Wine draws them (see tests/differential/widepen_cases.cpp):
- * the width is the pen's scaled by the world transform (figure_style.h); an
- * outline of even width lies half a pixel up and left of the path (its
- * centre falls between pixels, and the platform puts the extra row and
- * column before the path); a square cap reaches floor(width / 2) beyond its
- * end. CreatePen's pens have round caps and joins; ExtCreatePen's have their
- * own, the DC's miter limit bounding their miters. Geometric dashes count in
- * the width (line_pen.h), user styles in logical units; the pattern starts
- * afresh with each path. A geometric pen with a hatched brush fills with the
- * hatch as a brush would (the DC's background mode and colour).
+ * Wide pens, as the platform draws them, checked under Wine (see
+ * tests/differential/widepen_cases.cpp): the width is the pen's scaled by the
+ * world transform, rounded (figure_style.h); round caps and joins are the
+ * platform's ellipse in a box of the width round the point; a square cap
+ * reaches floor(width / 2) beyond its end; the built-in dashes of a pen with
+ * round or square caps hold their caps within their lengths (each dash a
+ * width shorter, the gap a width longer), user styles' caps lie beyond them.
+ * CreatePen's pens have round caps and joins; ExtCreatePen's have their own,
+ * the DC's miter limit bounding their miters. Geometric dashes count in the
+ * width (line_pen.h), user styles in logical units; the pattern starts afresh
+ * with each path. A path that stays on one point draws nothing. A geometric
+ * pen with a hatched brush fills with the hatch as a brush would (the DC's
+ * background mode and colour).
+ * Limits: CreatePen's width of 1 stays one pixel under a scaling transform
+ * (see lines.cpp); the outline holds every polygon of a call at once, a few
+ * dozen points per corner of a wide round-joined polyline.
  * Depends on: gdi_objects.h, raster/raster.h.
  */
 #ifndef KELVO_PLATFORM_GDI_STROKE_PATH_H

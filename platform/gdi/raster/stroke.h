@@ -76,6 +76,9 @@ inline constexpr int kMaxCircleVertices = 4096;
 struct StrokePiece {
     std::vector<StrokePoint> points;
     bool closed = false;
+    // The way the path runs at a piece of one point (a unit vector), or
+    // none when the whole path is that point: a square dot lies along it.
+    StrokePoint heading;
 };
 
 // Cuts a path into the pieces the pattern draws (the whole path, when solid).

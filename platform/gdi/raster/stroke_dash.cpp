@@ -50,6 +50,7 @@ void dash_path(const StrokePath& path, const double* dashes, int dash_count, std
         const StrokePoint a = points[i];
         const StrokePoint b = points[i + 1];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
+        piece.heading = {(b.x - a.x) / length, (b.y - a.y) / length};
         double at = 0;
         while (length - at > left) {
             at += left;
@@ -59,6 +60,7 @@ void dash_path(const StrokePath& path, const double* dashes, int dash_count, std
                 append(piece.points, p);
                 pieces.push_back(std::move(piece));
                 piece = StrokePiece{};
+                piece.heading = {(b.x - a.x) / length, (b.y - a.y) / length};
             } else {
                 piece.points.push_back(p);
             }

@@ -49,7 +49,7 @@ public:
         const std::size_t n = p.size();
         if (n == 0) return;
         if (n == 1) {
-            dot(p[0]);
+            dot(p[0], Vector{piece.heading.x, piece.heading.y});
             return;
         }
         const std::size_t segments = piece.closed ? n : n - 1;
@@ -70,12 +70,20 @@ public:
     }
 
 private:
-    void dot(const StrokePoint& p) {
+    // A piece of one point: its caps back to back, along `heading` when it has one.
+    void dot(const StrokePoint& p, Vector heading) {
         if (style_.cap == StrokeCap::round) {
             circle(p);
         } else if (style_.cap == StrokeCap::square) {
-            convex({{p.x - half_, p.y - half_}, {p.x + half_, p.y - half_}, {p.x + half_, p.y + half_},
-                    {p.x - half_, p.y + half_}});
+            double reach = style_.square_reach < 0 ? half_ : style_.square_reach;
+            if (heading.x == 0 && heading.y == 0) {
+                heading = {1, 0};
+                reach = half_;
+            }
+            const Vector n = normal(heading);
+            const StrokePoint start = offset(p, heading, -reach);
+            const StrokePoint end = offset(p, heading, reach);
+            convex({offset(start, n, half_), offset(end, n, half_), offset(end, n, -half_), offset(start, n, -half_)});
         }
     }
 

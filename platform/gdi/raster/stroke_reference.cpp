@@ -43,7 +43,12 @@ bool covers(const StrokePiece& piece, const StrokeStyle& style, double x, double
     const double reach = style.square_reach < 0 ? half : style.square_reach;
     if (n == 1) {
         if (round) return near_point(x, y, p[0], half);
-        return square && std::fabs(x - p[0].x) <= half && std::fabs(y - p[0].y) <= half;
+        const StrokePoint h = piece.heading;
+        if (!square) return false;
+        if (h.x == 0 && h.y == 0) return std::fabs(x - p[0].x) <= half && std::fabs(y - p[0].y) <= half;
+        const double along = (x - p[0].x) * h.x + (y - p[0].y) * h.y;
+        const double across = (x - p[0].x) * h.y - (y - p[0].y) * h.x;
+        return std::fabs(along) <= reach && std::fabs(across) <= half;
     }
     const std::size_t segments = piece.closed ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
