@@ -28,9 +28,10 @@ bool draws_area(const DeviceContext& dc) {
     return geometric && stroke_of(dc).width > 1;
 }
 
-// Whether a path goes anywhere: the platform's wide pens draw nothing, caps
-// included, for a path that stays on one point.
-bool moves(const DevicePoint* points, std::size_t count) {
+// Whether a path draws: one that stays on one point draws its round cap's
+// dot alone; the platform's square and flat caps then draw nothing.
+bool draws(const DevicePoint* points, std::size_t count, StrokeCap cap) {
+    if (cap == StrokeCap::round) return true;
     for (std::size_t i = 1; i < count; ++i) {
         if (points[i].x != points[0].x || points[i].y != points[0].y) return true;
     }
@@ -93,7 +94,7 @@ bool PenStroke::drawable() const { return target_.rows.bits_per_pixel == 32; }
 void PenStroke::add(const DevicePoint* points, std::size_t count, bool closed) {
     if (!draws_ || count == 0) return;
     if (wide_) {
-        if (!moves(points, count)) return;
+        if (!draws(points, count, cap_of(*dc_.pen))) return;
         path_starts_.push_back(points_.size());
         path_closed_.push_back(closed);
         points_.insert(points_.end(), points, points + count);

@@ -18,7 +18,8 @@
  * CreatePen's pens have round caps and joins; ExtCreatePen's have their own,
  * the DC's miter limit bounding their miters. Geometric dashes count in the
  * width (line_pen.h), user styles in logical units; the pattern starts afresh
- * with each path. A path that stays on one point draws nothing. A geometric
+ * with each path. A path that stays on one point draws only a round cap's
+ * dot. A geometric
  * pen with a hatched brush fills with the hatch as a brush would (the DC's
  * background mode and colour).
  * Limits: CreatePen's width of 1 stays one pixel under a scaling transform

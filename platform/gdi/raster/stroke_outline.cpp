@@ -21,6 +21,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // How far inside the true circle a flattened one may fall, in pixels.
 constexpr double kCircleTolerance = 1.0 / 512;
+// How far a bevel's edge is drawn in, in pixels.
+constexpr double kBevelInset = 1.0 / 128;
 
 struct Vector {
     double x = 0;
@@ -127,7 +129,12 @@ private:
             const Vector m{(n1.x + n2.x) / (1 + dot), (n1.y + n2.y) / (1 + dot)};
             convex({at, corner1, offset(at, m, side), corner2});
         } else {
-            convex({at, corner1, corner2});
+            // NOTE: the platform leaves out pixels whose sample point lies on
+            // the bevel's edge, on either side of the path: the edge is
+            // drawn in by a hair, less than a subpixel.
+            const double in = kBevelInset / half_;
+            convex({at, {corner1.x + (at.x - corner1.x) * in, corner1.y + (at.y - corner1.y) * in},
+                    {corner2.x + (at.x - corner2.x) * in, corner2.y + (at.y - corner2.y) * in}});
         }
     }
 
