@@ -25,7 +25,7 @@ bool draws_area(const DeviceContext& dc) {
     const Pen& pen = *dc.pen;
     const bool geometric = pen.extended ? (pen.extended_style & PS_TYPE_MASK) == PS_GEOMETRIC
                                         : pen.logical.lopnWidth.x > 1;
-    return geometric && stroke_of(dc).width > 1;
+    return geometric && geometric_width(dc) > 1;
 }
 
 // Whether a path draws: one that stays on one point draws its round cap's
@@ -120,7 +120,7 @@ void PenStroke::touch(std::int64_t left, std::int64_t top, std::int64_t right, s
 void PenStroke::finish() {
     if (wide_ && !points_.empty()) {
         StrokeStyle style;
-        style.width = stroke_of(dc_).width;
+        style.width = geometric_width(dc_);
         style.cap = cap_of(*dc_.pen);
         style.join = join_of(*dc_.pen);
         style.miter_limit = dc_.miter_limit;
