@@ -69,6 +69,15 @@ inline constexpr char LineLongerThanAnIntWraps[] =
     "Wine's arithmetic wraps and it draws another line; such ends lie beyond the device range the "
     "platform guarantees (2^27), so no program can rely on either";
 
+inline constexpr char SlantedWideLineIsWiderOnOneSide[] =
+    "a slanted line drawn with a geometric pen wider than a pixel: Wine covers up to two pixels more along "
+    "one edge of the band than the pen's width centred on the path, which is how the platform documents a "
+    "geometric pen's stroke (lines along the axes are drawn alike)";
+
+inline constexpr char GeometricDotsWithCapsDrawOneDot[] =
+    "a geometric PS_DOT pen with round or square end caps: Wine draws the first dot alone, where the "
+    "pattern (the width on, the width off) repeats along the whole line on the platform";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";
