@@ -1,7 +1,7 @@
 /*
  * The settings a DC carries between drawing calls: graphics mode, background
- * mode and colour, text colour, current position, world transform, miter
- * limit, clipping.
+ * mode and colour, text colour, polygon fill mode, current position, world
+ * transform, miter limit, clipping.
  *
  * Limits: world transforms scale and offset only (eM12 or eM21 not zero:
  * FALSE, ERROR_NOT_SUPPORTED); a scale of zero or a value that is not a
@@ -97,6 +97,24 @@ BOOL WINAPI GetMiterLimit(HDC handle, FLOAT* limit) {
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
     if (limit) *limit = dc->miter_limit;
     return TRUE;
+}
+
+// NOTE: the platform documents no last error for a bad mode; it sets ERROR_INVALID_PARAMETER.
+int WINAPI SetPolyFillMode(HDC handle, int mode) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    if (mode != ALTERNATE && mode != WINDING) return fail(ERROR_INVALID_PARAMETER, 0);
+    const int previous = dc->poly_fill_mode;
+    dc->poly_fill_mode = mode;
+    return previous;
+}
+
+int WINAPI GetPolyFillMode(HDC handle) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    return dc->poly_fill_mode;
 }
 
 int WINAPI GetBkMode(HDC handle) {

@@ -167,6 +167,7 @@ struct DeviceContext final : GdiObject {
     int bk_mode = OPAQUE;
     int rop2 = R2_COPYPEN;
     FLOAT miter_limit = 10.0f;  // any value is kept; below 1 every miter is bevelled
+    int poly_fill_mode = ALTERNATE;
     COLORREF bk_color = 0xFFFFFF;
     COLORREF text_color = 0;
     POINT position{0, 0};

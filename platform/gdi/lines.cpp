@@ -56,12 +56,8 @@ constexpr std::uint64_t kMaxPoints = static_cast<std::uint64_t>(std::numeric_lim
 
 // A logical point in device space; false when it falls outside the device range.
 bool device_point(const DeviceContext& dc, const POINT& logical, DevicePoint& device) {
-    if (is_identity(dc.transform)) {
-        device = {static_cast<int>(logical.x), static_cast<int>(logical.y)};
-        return true;
-    }
     POINT mapped;
-    if (!to_device(dc.transform, logical.x, logical.y, mapped)) return false;
+    if (!vertex_to_device(dc.transform, logical, mapped)) return false;
     device = {static_cast<int>(mapped.x), static_cast<int>(mapped.y)};
     return true;
 }

@@ -56,6 +56,17 @@ inline bool is_identity(const XFORM& transform) {
            transform.eDx == 0.0f && transform.eDy == 0.0f;
 }
 
+// A vertex of a line or polygon in device space: at the identity transform
+// every int coordinate is taken as it is (the rasterizers clip exactly however
+// far off it lies); otherwise as to_device, false outside the device range.
+inline bool vertex_to_device(const XFORM& transform, const POINT& logical, POINT& device) {
+    if (is_identity(transform)) {
+        device = logical;
+        return true;
+    }
+    return to_device(transform, logical.x, logical.y, device);
+}
+
 }  // namespace kelvo::gdi
 
 #endif

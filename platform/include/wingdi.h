@@ -55,11 +55,13 @@ extern "C" {
 #define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
 
-/* Graphics modes, background modes. */
+/* Graphics modes, background modes, polygon fill modes. */
 #define GM_COMPATIBLE 1
 #define GM_ADVANCED 2
 #define TRANSPARENT 1
 #define OPAQUE 2
+#define ALTERNATE 1
+#define WINDING 2
 
 /* Pen styles. */
 #define PS_SOLID 0
@@ -274,6 +276,8 @@ int WINAPI SetROP2(HDC dc, int mode);
 int WINAPI GetROP2(HDC dc);
 BOOL WINAPI SetMiterLimit(HDC dc, FLOAT limit, FLOAT *previous);
 BOOL WINAPI GetMiterLimit(HDC dc, FLOAT *limit);
+int WINAPI SetPolyFillMode(HDC dc, int mode);
+int WINAPI GetPolyFillMode(HDC dc);
 int WINAPI GetBkMode(HDC dc);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 COLORREF WINAPI GetBkColor(HDC dc);
@@ -287,6 +291,8 @@ int WINAPI SelectClipRgn(HDC dc, HRGN region);
 
 /* Drawing. */
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL WINAPI Polygon(HDC dc, const POINT *points, int count);
+BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int polygon_count);
 BOOL WINAPI LineTo(HDC dc, int x, int y);
 BOOL WINAPI Polyline(HDC dc, const POINT *points, int count);
 BOOL WINAPI PolylineTo(HDC dc, const POINT *points, DWORD count);

@@ -61,6 +61,7 @@ bool dib_bits_refused(const Handles& h, void (*change)(BITMAPINFOHEADER&)) {
 }
 
 const XFORM kScale = {2, 0, 0, 2, 0, 0};
+const POINT kTriangle[] = {{0, 0}, {3, 0}, {0, 3}};
 std::uint32_t scratch[64];
 
 const BadCall kBadCalls[] = {
@@ -291,6 +292,39 @@ const BadCall kBadCalls[] = {
     {"Ellipse beyond device space", [](const Handles& h) { return !Ellipse(h.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
      ERROR_INVALID_PARAMETER},
     {"Rectangle stale", [](const Handles& h) { return !Rectangle(h.stale_dc, 0, 0, 4, 4); }, ERROR_INVALID_HANDLE},
+    {"Polygon stale", [](const Handles& h) { return !Polygon(h.stale_dc, kTriangle, 3); }, ERROR_INVALID_HANDLE},
+    {"Polygon NULL points", [](const Handles& h) { return !Polygon(h.dc, nullptr, 3); }, ERROR_INVALID_PARAMETER},
+    {"PolyPolygon NULL points",
+     [](const Handles& h) {
+         const INT counts[] = {3};
+         return !PolyPolygon(h.dc, nullptr, counts, 1);
+     },
+     ERROR_INVALID_PARAMETER},
+    {"PolyPolygon NULL counts", [](const Handles& h) { return !PolyPolygon(h.dc, kTriangle, nullptr, 1); },
+     ERROR_INVALID_PARAMETER},
+    {"PolyPolygon more points than an int counts",
+     [](const Handles& h) {
+         const INT counts[] = {INT_MAX, INT_MAX};
+         return !PolyPolygon(h.dc, kTriangle, counts, 2);
+     },
+     ERROR_INVALID_PARAMETER},
+    {"Polygon beyond device space",
+     [](const Handles& h) {
+         SetGraphicsMode(h.dc, GM_ADVANCED);
+         const XFORM huge{1e9f, 0, 0, 1e9f, 0, 0};
+         SetWorldTransform(h.dc, &huge);
+         const BOOL drawn = Polygon(h.dc, kTriangle, 3);
+         const XFORM identity{1, 0, 0, 1, 0, 0};
+         SetWorldTransform(h.dc, &identity);
+         SetGraphicsMode(h.dc, GM_COMPATIBLE);
+         return !drawn;
+     },
+     ERROR_INVALID_PARAMETER},
+    {"SetPolyFillMode stale", [](const Handles& h) { return SetPolyFillMode(h.stale_dc, WINDING) == 0; },
+     ERROR_INVALID_HANDLE},
+    {"SetPolyFillMode unknown mode", [](const Handles& h) { return SetPolyFillMode(h.dc, 3) == 0; },
+     ERROR_INVALID_PARAMETER},
+    {"GetPolyFillMode NULL", [](const Handles&) { return GetPolyFillMode(nullptr) == 0; }, ERROR_INVALID_HANDLE},
     {"RoundRect stale", [](const Handles& h) { return !RoundRect(h.stale_dc, 0, 0, 4, 4, 2, 2); },
      ERROR_INVALID_HANDLE},
     {"RoundRect beyond device space",
