@@ -1,7 +1,7 @@
 /*
  * The settings a DC carries between drawing calls: graphics mode, arc
  * direction, background mode and colour, text colour, polygon fill mode,
- * current position, world transform, clipping.
+ * current position, world transform, miter limit, clipping.
  *
  * Limits: world transforms scale and offset only (eM12 or eM21 not zero:
  * FALSE, ERROR_NOT_SUPPORTED); a scale of zero or a value that is not a
@@ -95,6 +95,25 @@ int WINAPI GetROP2(HDC handle) {
     std::shared_ptr<DeviceContext> dc = find_dc(handle);
     if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
     return dc->rop2;
+}
+
+// NOTE: the platform documents no range; it keeps whatever it is given, and
+// a limit below 1 simply bevels every join.
+BOOL WINAPI SetMiterLimit(HDC handle, FLOAT limit, FLOAT* previous) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
+    if (previous) *previous = dc->miter_limit;
+    dc->miter_limit = limit;
+    return TRUE;
+}
+
+BOOL WINAPI GetMiterLimit(HDC handle, FLOAT* limit) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
+    if (limit) *limit = dc->miter_limit;
+    return TRUE;
 }
 
 // NOTE: the platform documents no last error for a bad mode; it sets ERROR_INVALID_PARAMETER.

@@ -166,6 +166,7 @@ struct DeviceContext final : GdiObject {
     int graphics_mode = GM_COMPATIBLE;
     int bk_mode = OPAQUE;
     int rop2 = R2_COPYPEN;
+    FLOAT miter_limit = 10.0f;  // any value is kept; below 1 every miter is bevelled
     int poly_fill_mode = ALTERNATE;
     int arc_direction = AD_COUNTERCLOCKWISE;
     COLORREF bk_color = 0xFFFFFF;

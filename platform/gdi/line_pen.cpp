@@ -4,6 +4,8 @@
  */
 #include "platform/gdi/line_pen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/gdi/figure_style.h"
@@ -13,6 +15,8 @@ namespace kelvo::gdi {
 namespace {
 
 constexpr std::uint64_t kCosmeticStyleUnit = 3;
+// A pen wider than this covers any surface the stand-in can make.
+constexpr double kMaxGeometricWidth = 1 << 20;
 
 constexpr std::uint64_t kCosmeticDash[] = {6, 2};
 constexpr std::uint64_t kCosmeticDashDot[] = {3, 2, 1, 2};
@@ -61,6 +65,14 @@ void set_pattern(LinePen& pen, const Pen& source, bool geometric, std::uint64_t 
 
 }  // namespace
 
+int geometric_width(const DeviceContext& dc) {
+    const Pen& pen = *dc.pen;
+    if (!pen.extended) return stroke_of(dc).width;
+    const double scale = std::sqrt(std::fabs(static_cast<double>(dc.transform.eM11) * dc.transform.eM22));
+    const double width = std::floor(pen.extended_width * scale + 0.5);
+    return static_cast<int>(std::clamp(width, 1.0, kMaxGeometricWidth));
+}
+
 bool pen_draws(const DeviceContext& dc) { return dc.pen->logical.lopnStyle != PS_NULL; }
 
 LinePen line_pen_of(const DeviceContext& dc) {
@@ -75,7 +87,7 @@ LinePen line_pen_of(const DeviceContext& dc) {
         pen.fill_gaps = dc.bk_mode == OPAQUE && pen.run_count > 0;
         pen.gap_pixel = pixel_of(dc.bk_color);
     } else if (source.extended) {
-        const auto width = static_cast<std::uint64_t>(stroke_of(dc).width);
+        const auto width = static_cast<std::uint64_t>(geometric_width(dc));
         set_pattern(pen, source, true, width, 1);
     }
     return pen;

@@ -9,9 +9,9 @@
  *   3, 2, 1, 2; PS_DASHDOTDOT 3, 1, 1, 1, 1, 1; PS_USERSTYLE its entries;
  *   PS_ALTERNATE is 1 pixel on, 1 off. Their gaps take the background colour
  *   in OPAQUE mode, as the platform documents for styled lines.
- * - geometric pens count in their width w (scaled by the transform, at least
- *   1): PS_DASH 3w, w; PS_DOT w, w; PS_DASHDOT 3w, w, w, w; PS_DASHDOTDOT 3w,
- *   w, w, w, w, w; PS_USERSTYLE its entries as pixels. Their gaps are never
+ * - geometric pens count in their width w (geometric_width): PS_DASH 3w,
+ *   w; PS_DOT w, w; PS_DASHDOT 3w, w, w, w; PS_DASHDOTDOT 3w, w, w, w, w, w;
+ *   PS_USERSTYLE its entries as pixels. Their gaps are never
  *   painted: a geometric pen's dashes are areas of their own.
  * A pattern of an odd number of entries runs twice before it repeats, the
  * second time with its dashes and gaps swapped.
@@ -25,6 +25,11 @@
 #include "platform/gdi/raster/raster.h"
 
 namespace kelvo::gdi {
+
+// A geometric pen's width in device pixels: its own scaled by the world
+// transform (the geometric mean of the axis scales), rounded, at least 1.
+// ExtCreatePen's width of 1 scales too; CreatePen's as figure_style.h has it.
+int geometric_width(const DeviceContext& dc);
 
 // False when the pen draws nothing (PS_NULL, or a null brush).
 bool pen_draws(const DeviceContext& dc);

@@ -1,7 +1,8 @@
 /*
- * LineTo, Polyline, PolylineTo and PolyPolyline: the DC's pen resolved
- * (line_pen.h), the points taken to device space, and each segment handed to
- * the rasterizer's 1-pixel line, which leaves out the segment's end point.
+ * LineTo, Polyline, PolylineTo and PolyPolyline: the points taken to device
+ * space and handed, as the polylines of one call, to the DC's pen
+ * (stroke_path.h): a 1-pixel pen walks each segment up to but not including
+ * its end point; a wide pen strokes the call's polylines as one area.
  *
  * The pen's dash pattern runs on across the segments of one call and starts
  * afresh with each call and with each polyline of PolyPolyline, as on the
@@ -22,26 +23,23 @@
  * (ERROR_INVALID_PARAMETER); a DC holding a 1-bit bitmap
  * (ERROR_NOT_SUPPORTED). PolyPolyline of no polylines draws nothing and
  * succeeds.
- * Limits: pens wider than one pixel (geometric pens of width above 1, and
- * CreatePen's) are drawn as 1-pixel lines for now, with their own dash
- * pattern; their caps and joins have no effect. Solid geometric pens of
- * width 0 or 1 are drawn as cosmetic lines too, which the platform draws as
- * figures with caps (covering the end point on some slopes): they will move
- * to the polygon scan conversion with the wide pens. So will CreatePen's
- * width of 1 under a scaling world transform: the platform scales it (only
- * a width of 0 stays one pixel whatever the transform), where the stand-in,
- * like its ellipses (figure_style.h), keeps it one pixel wide.
- * Depends on: gdi_objects.h, line_pen.h, transform.h, raster/raster.h,
+ * Limits: CreatePen's width of 1 under a scaling world transform stays one
+ * pixel wide, where the platform scales it (only a width of 0 stays one pixel
+ * whatever the transform), as the stand-in's ellipses do (figure_style.h).
+ * Out of memory: FALSE, ERROR_NOT_ENOUGH_MEMORY, a wide pen having drawn
+ * nothing.
+ * Depends on: gdi_objects.h, stroke_path.h, transform.h,
  * kernel/last_error.h.
  */
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/line_pen.h"
-#include "platform/gdi/raster/raster.h"
+#include "platform/gdi/stroke_path.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
@@ -72,66 +70,27 @@ bool all_map(const DeviceContext& dc, const POINT* points, std::uint64_t count) 
     return true;
 }
 
-// One call's segments onto one DC: the pen and canvas resolved once, the
-// pattern carried from segment to segment, and the touched area gathered.
-class LineStroke {
-public:
-    explicit LineStroke(const DeviceContext& dc)
-        : dc_(dc), target_(target_of(dc)), draws_(pen_draws(dc)) {
-        if (draws_) {
-            pen_ = line_pen_of(dc);
-            canvas_ = canvas_of(target_);
+// Draws polylines (`polyline_count` of them, counts[i] points each, in a row
+// in `points`) as one stroke of the DC's pen; `lead`, when given, is put
+// before the first. NOTE: every point was checked with all_map first.
+BOOL stroke_polylines(const DeviceContext& dc, const POINT* lead, const POINT* points, const DWORD* counts,
+                      std::uint64_t polyline_count) {
+    PenStroke stroke(dc);
+    if (!stroke.drawable()) return fail(ERROR_NOT_SUPPORTED, FALSE);
+    try {
+        std::vector<DevicePoint> device;
+        for (std::uint64_t i = 0; i < polyline_count; ++i) {
+            device.clear();
+            if (lead && i == 0) device_point(dc, *lead, device.emplace_back());
+            for (DWORD j = 0; j < counts[i]; ++j) device_point(dc, *points++, device.emplace_back());
+            stroke.add(device.data(), device.size(), false);
         }
+        stroke.finish();
+    } catch (const std::bad_alloc&) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }
-
-    bool drawable() const { return target_.rows.bits_per_pixel == 32; }
-
-    // The next polyline starts the pattern afresh.
-    void restart() { phase_ = 0; }
-
-    void through(const POINT* points, std::uint64_t count) {
-        for (std::uint64_t i = 0; i + 1 < count; ++i) segment(points[i], points[i + 1]);
-    }
-
-    void segment(const POINT& from_point, const POINT& to_point) {
-        if (!draws_) return;
-        DevicePoint from;
-        DevicePoint to;
-        // NOTE: every point was checked with all_map before the first segment.
-        device_point(dc_, from_point, from);
-        device_point(dc_, to_point, to);
-        phase_ = draw_line(canvas_, from, to, pen_, phase_);
-        for (const DevicePoint& p : {from, to}) {
-            left_ = std::min<std::int64_t>(left_, p.x);
-            top_ = std::min<std::int64_t>(top_, p.y);
-            right_ = std::max<std::int64_t>(right_, p.x);
-            bottom_ = std::max<std::int64_t>(bottom_, p.y);
-        }
-    }
-
-    // Tells the drawable which device rectangle the call may have changed.
-    void report() const {
-        if (!target_.notify || left_ > right_) return;
-        const RECT& clip = target_.writable;
-        const RECT area{static_cast<LONG>(std::max<std::int64_t>(clip.left, left_)),
-                        static_cast<LONG>(std::max<std::int64_t>(clip.top, top_)),
-                        static_cast<LONG>(std::min<std::int64_t>(clip.right, right_ + 1)),
-                        static_cast<LONG>(std::min<std::int64_t>(clip.bottom, bottom_ + 1))};
-        if (area.left < area.right && area.top < area.bottom) target_.notify->damaged(area);
-    }
-
-private:
-    const DeviceContext& dc_;
-    Target target_;
-    bool draws_;
-    LinePen pen_;
-    Canvas canvas_;
-    std::uint64_t phase_ = 0;
-    std::int64_t left_ = std::numeric_limits<std::int64_t>::max();
-    std::int64_t top_ = std::numeric_limits<std::int64_t>::max();
-    std::int64_t right_ = std::numeric_limits<std::int64_t>::min();
-    std::int64_t bottom_ = std::numeric_limits<std::int64_t>::min();
-};
+    return TRUE;
+}
 
 }  // namespace
 
@@ -143,11 +102,9 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
     const POINT end{x, y};
     if (!all_map(*dc, &dc->position, 1) || !all_map(*dc, &end, 1)) return fail(ERROR_INVALID_PARAMETER, FALSE);
-    LineStroke stroke(*dc);
-    if (!stroke.drawable()) return fail(ERROR_NOT_SUPPORTED, FALSE);
-    stroke.segment(dc->position, end);
+    const DWORD one = 1;
+    if (!stroke_polylines(*dc, &dc->position, &end, &one, 1)) return FALSE;
     dc->position = end;
-    stroke.report();
     return TRUE;
 }
 
@@ -158,11 +115,8 @@ BOOL WINAPI Polyline(HDC handle, const POINT* points, int count) {
     if (count < 2) return FALSE;
     if (!points) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!all_map(*dc, points, static_cast<std::uint64_t>(count))) return fail(ERROR_INVALID_PARAMETER, FALSE);
-    LineStroke stroke(*dc);
-    if (!stroke.drawable()) return fail(ERROR_NOT_SUPPORTED, FALSE);
-    stroke.through(points, static_cast<std::uint64_t>(count));
-    stroke.report();
-    return TRUE;
+    const auto points_in_line = static_cast<DWORD>(count);
+    return stroke_polylines(*dc, nullptr, points, &points_in_line, 1);
 }
 
 BOOL WINAPI PolylineTo(HDC handle, const POINT* points, DWORD count) {
@@ -174,12 +128,8 @@ BOOL WINAPI PolylineTo(HDC handle, const POINT* points, DWORD count) {
     if (!all_map(*dc, &dc->position, 1) || !all_map(*dc, points, count)) {
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    LineStroke stroke(*dc);
-    if (!stroke.drawable()) return fail(ERROR_NOT_SUPPORTED, FALSE);
-    stroke.segment(dc->position, points[0]);
-    stroke.through(points, count);
+    if (!stroke_polylines(*dc, &dc->position, points, &count, 1)) return FALSE;
     dc->position = points[count - 1];
-    stroke.report();
     return TRUE;
 }
 
@@ -197,16 +147,7 @@ BOOL WINAPI PolyPolyline(HDC handle, const POINT* points, const DWORD* counts, D
     }
     if (!points || total > kMaxPoints) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!all_map(*dc, points, total)) return fail(ERROR_INVALID_PARAMETER, FALSE);
-    LineStroke stroke(*dc);
-    if (!stroke.drawable()) return fail(ERROR_NOT_SUPPORTED, FALSE);
-    const POINT* first = points;
-    for (DWORD i = 0; i < polyline_count; ++i) {
-        stroke.restart();
-        stroke.through(first, counts[i]);
-        first += counts[i];
-    }
-    stroke.report();
-    return TRUE;
+    return stroke_polylines(*dc, nullptr, points, counts, polyline_count);
 }
 
 }  // extern "C"

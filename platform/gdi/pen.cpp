@@ -16,8 +16,7 @@
  * and no other style takes entries. A geometric pen's negative width counts
  * as its magnitude. A pen whose brush is BS_NULL draws nothing.
  * Limits: geometric pens take solid, hatched and null brushes only; the others
- * are refused. Their brush draws in its colour (no hatch or pattern), and they
- * are drawn one pixel wide for now (see lines.cpp).
+ * are refused. How they draw: stroke_path.h.
  * Depends on: gdi_objects.h, kernel/last_error.h.
  */
 #include <cstdint>

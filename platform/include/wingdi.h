@@ -276,6 +276,8 @@ int WINAPI GetGraphicsMode(HDC dc);
 int WINAPI SetBkMode(HDC dc, int mode);
 int WINAPI SetROP2(HDC dc, int mode);
 int WINAPI GetROP2(HDC dc);
+BOOL WINAPI SetMiterLimit(HDC dc, FLOAT limit, FLOAT *previous);
+BOOL WINAPI GetMiterLimit(HDC dc, FLOAT *limit);
 int WINAPI SetPolyFillMode(HDC dc, int mode);
 int WINAPI GetPolyFillMode(HDC dc);
 int WINAPI SetArcDirection(HDC dc, int direction);

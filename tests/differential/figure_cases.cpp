@@ -25,7 +25,8 @@
 namespace {
 
 const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kLineFamily, &kRectangleFamily, &kFloodFamily,
-                                         &kMixFamily, &kPolygonFamily, &kArcFamily, &kBezierFamily};
+                                         &kMixFamily, &kPolygonFamily, &kArcFamily, &kBezierFamily,
+                                         &kWidePenFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {

@@ -29,5 +29,6 @@ extern const FigureFamily kLineFamily;
 extern const FigureFamily kPolygonFamily;
 extern const FigureFamily kArcFamily;
 extern const FigureFamily kBezierFamily;
+extern const FigureFamily kWidePenFamily;
 
 #endif

@@ -100,6 +100,14 @@ inline constexpr char AngleArcDrawsAnglesThatAreNotNumbers[] =
     "AngleArc with a start or sweep angle that is not a finite number (NaN, infinity): Wine draws "
     "something and returns TRUE; the stand-in refuses such angles (FALSE, ERROR_INVALID_PARAMETER), "
     "drawing nothing, since no arc is described by them";
+inline constexpr char SlantedWideLineIsWiderOnOneSide[] =
+    "a slanted line drawn with a geometric pen wider than a pixel: Wine covers up to two pixels more along "
+    "one edge of the band than the pen's width centred on the path, which is how the platform documents a "
+    "geometric pen's stroke (lines along the axes are drawn alike)";
+
+inline constexpr char GeometricDotsWithCapsDrawOneDot[] =
+    "a geometric PS_DOT pen with round or square end caps: Wine draws the first dot alone, where the "
+    "pattern (the width on, the width off) repeats along the whole line on the platform";
 
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "

@@ -675,9 +675,6 @@ TEST_F(DrawOps, UserDashesAlternateWithGapsInTheBackgroundColour) {
 
 // A wide line covers its width: five rows with flat ends, at its middle.
 TEST_F(DrawOps, WideLinesCoverTheirWidth) {
-#ifndef _WIN32
-    GTEST_SKIP() << "the stand-in draws pens wider than a pixel one pixel wide until its polygon scan conversion";
-#endif
     for (Target target : {Target::screen, Target::surface}) {
         SCOPED_TRACE(target_name(target));
         for (const std::vector<std::uint32_t>& image :
