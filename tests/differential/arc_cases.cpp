@@ -156,6 +156,15 @@ bool draw(const Case& c, HDC dc) {
     return drawn;
 }
 
+// The recorded difference a case may show under Wine: every arc may start
+// or end a pixel away, so every case names one.
+const char* known_difference_of(const Case& c) {
+    const bool closed = c.call == Call::pie || c.call == Call::chord;
+    if (closed && (kPenStyles[c.pen] == PS_NULL || c.rop2 != R2_COPYPEN)) return "PieAndChordBrushWithoutPenIsThePolygons";
+    if (!closed && (kPenStyles[c.pen] == PS_DASH || kPenStyles[c.pen] == PS_DOT)) return "ArcDashPatternRunsOtherwise";
+    return "ArcStartsAndEndsOnOtherPixels";
+}
+
 std::string describe(const Case& c) {
     char text[240];
     if (c.call == Call::angle_arc) {
@@ -171,7 +180,8 @@ std::string describe(const Case& c) {
                       static_cast<long>(c.from.x), static_cast<long>(c.from.y));
     }
     return std::string(text) + " pen=" + std::to_string(c.pen) + " brush=" + std::to_string(c.brush) +
-           " rop2=" + std::to_string(c.rop2) + (c.opaque ? " opaque" : " transparent");
+           " rop2=" + std::to_string(c.rop2) + (c.opaque ? " opaque" : " transparent") + probe::known_difference(
+               known_difference_of(c));
 }
 
 bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {

@@ -73,7 +73,8 @@ std::string describe(const Case& c) {
     for (std::size_t i = 0; i < c.points.size(); ++i) {
         text += (i ? "," : "") + std::to_string(c.points[i].x) + "," + std::to_string(c.points[i].y);
     }
-    return text;
+    // Every curve may be cut into other segments under Wine.
+    return text + probe::known_difference("BezierFlattenedIntoOtherSegments");
 }
 
 bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {

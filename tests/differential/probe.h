@@ -8,6 +8,7 @@
 #define KELVO_TESTS_DIFFERENTIAL_PROBE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/platform.h"
@@ -45,6 +46,12 @@ inline Random random_for_case(std::uint64_t seed, int index) {
 }
 
 bool running_under_wine();
+
+// The mark a case's description ends with when the case belongs to a class
+// of cases in which Wine is known to draw otherwise: `name` is one of the
+// known Wine differences (tests/support/known_differences.h). A case so
+// marked that differs is counted as recorded, not as a failure.
+inline std::string known_difference(const char* name) { return std::string(" [known: ") + name + "]"; }
 
 // Whether the curve of an ellipse in a box of W x H pixels (as the platform
 // measures it) reaches the box's top and bottom rows. It stops short in some
