@@ -93,7 +93,9 @@ void paint_ellipse(int x1, int y1, int x2, int y2);
 // Rounded rectangles: the rectangle between two corners (both included,
 // given in either order) with each corner rounded by a quarter of the ellipse
 // that fits a corner_width x corner_height box (held within the rectangle),
-// drawn in the same three ways.
+// drawn in the same three ways; paint_round_rectangle's interior stops where
+// the outline would begin. A box of one row or column draws as that line
+// (paint_round_rectangle draws nothing of it).
 void draw_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
 void fill_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);
 void paint_round_rectangle(int x1, int y1, int x2, int y2, int corner_width, int corner_height);

@@ -1,10 +1,10 @@
 // The rounded-rectangle operations of both tables. As with rectangles, both
-// corners are included (the DCs are in the advanced graphics mode), a figure
-// of one row or column is the line it is, and a fill without an outline gives
-// the far corners one past: with no pen the platform's interior stops short
-// of the right column and bottom row.
+// corners are included (the DCs are in the advanced graphics mode) and a
+// figure of one row or column is the line it is. Without an outline the
+// interior is the platform's: it stops where the outline would begin (unlike
+// paint_rectangle's, it is not widened to the box: a box one larger would
+// round its corners on another curve).
 #include <algorithm>
-#include <climits>
 
 #include "graphics/draw/draw_ops.h"
 #include "graphics/draw/screen_drawing.h"
@@ -16,15 +16,10 @@ void SurfaceDrawOps::round_rectangle_on(HDC dc, int x1, int y1, int x2, int y2, 
         if (pen) draw_line_on(dc, x1, y1, x2, y2);
         return;
     }
-    int left = std::min(x1, x2);
-    int top = std::min(y1, y2);
-    int right = std::max(x1, x2);
-    int bottom = std::max(y1, y2);
-    if (!pen) {
-        // NOTE: a far edge at INT_MAX stays there; no target reaches it.
-        if (right < INT_MAX) ++right;
-        if (bottom < INT_MAX) ++bottom;
-    }
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    const int right = std::max(x1, x2);
+    const int bottom = std::max(y1, y2);
     // A negative corner size means nothing more than a square corner.
     corner_width = std::max(corner_width, 0);
     corner_height = std::max(corner_height, 0);

@@ -77,7 +77,7 @@ TEST_F(FigureOps, RoundRectanglesReachTheirCornersAndAreDrawnInThreeWaysThatAgre
                 target, [&] { fill_round_rectangle(r.left, r.top, r.right, r.bottom, b.corner_width, b.corner_height); });
             const auto painted = image(
                 target, [&] { paint_round_rectangle(r.left, r.top, r.right, r.bottom, b.corner_width, b.corner_height); });
-            expect_three_ways_agree(outline, filled, painted);
+            expect_three_ways_agree(outline, filled, painted, Paint::interior);
             const RECT extent = extent_of(outline);
             EXPECT_EQ(extent.left, std::min(r.left, r.right));
             EXPECT_EQ(extent.right, std::max(r.left, r.right));
