@@ -13,13 +13,17 @@
  *    draw_line over 200 pixels, fill_rectangle of 200 x 100, and a flood fill
  *    of the whole window (two fills in turn, of two colours, per iteration);
  *  - FillRect640x480_Gdi beside Memset640x480: one solid FillRect over a
- *    whole 640 x 480 window surface, against storing the same words.
+ *    whole 640 x 480 window surface, against storing the same words;
+ *  - Polygon10_Gdi: one Polygon of 10 points, 200 pixels across, with the
+ *    window surface's pen and a solid brush (gdi_pair_timing times the same
+ *    call on the platform).
  */
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +111,22 @@ void FillRect640x480_Gdi(benchmark::State& state) {
     DeleteObject(brush);
 }
 
+void Polygon10_Gdi(benchmark::State& state) {
+    if (!enter_graphics_mode()) return state.SkipWithError("no window");
+    // A regular decagon of radius 100 round (200, 200).
+    POINT points[10];
+    for (int i = 0; i < 10; ++i) {
+        const double angle = i * 3.14159265358979 / 5;
+        points[i] = {static_cast<LONG>(std::lround(200 + 100 * std::cos(angle))),
+                     static_cast<LONG>(std::lround(200 + 100 * std::sin(angle)))};
+    }
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+    HGDIOBJ previous = SelectObject(graphics_context.target_dc, brush);
+    for (auto _ : state) Polygon(graphics_context.target_dc, points, 10);
+    SelectObject(graphics_context.target_dc, previous);
+    DeleteObject(brush);
+}
+
 void Memset640x480(benchmark::State& state) {
     std::vector<std::uint32_t> words(640 * 480);
     for (auto _ : state) {
@@ -126,6 +146,7 @@ BENCHMARK(Line200_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Report
 BENCHMARK(FillRectangle200x100_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(FloodFill640x480_Screen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(FillRect640x480_Gdi)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Polygon10_Gdi)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Memset640x480)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

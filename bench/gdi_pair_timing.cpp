@@ -8,9 +8,11 @@
  * median of 15 batches of 200 pairs, and the same for draw_circle and
  * fill_circle themselves, and for the calls draw_bench times beside them:
  * draw_line over 200 pixels, fill_rectangle of 200 x 100, two flood fills of
- * the whole window in turn, and one FillRect over the whole window surface.
+ * the whole window in turn, one FillRect over the whole window surface, and
+ * one Polygon of 10 points 200 pixels across with a solid brush.
  */
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -68,7 +70,17 @@ int main() {
     const RECT all{0, 0, 640, 480};
     HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
     const double whole = median_us_per_call([&] { FillRect(context.target_dc, &all, brush); });
+    POINT decagon[10];
+    for (int i = 0; i < 10; ++i) {
+        const double angle = i * 3.14159265358979 / 5;
+        decagon[i] = {static_cast<LONG>(std::lround(200 + 100 * std::cos(angle))),
+                      static_cast<LONG>(std::lround(200 + 100 * std::sin(angle)))};
+    }
+    HGDIOBJ previous_brush = SelectObject(context.target_dc, brush);
+    const double polygon = median_us_per_call([&] { Polygon(context.target_dc, decagon, 10); });
+    SelectObject(context.target_dc, previous_brush);
     DeleteObject(brush);
+    std::printf("gdi_polygon_10_us %.2f\n", polygon);
     std::printf("draw_line_200_us %.2f\nfill_rectangle_200x100_us %.2f\nflood_fill_640x480_pair_us %.2f\n"
                 "gdi_fill_rect_640x480_us %.2f\n",
                 line, rectangle, flood, whole);

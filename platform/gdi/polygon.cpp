@@ -9,7 +9,8 @@
  * another makes a hole by the mode; the outline is the pen's 1-pixel closed
  * polyline through each polygon's points, its dash pattern starting afresh
  * with each polygon. The DC's binary raster operation applies to the interior
- * and the outline alike (raster/mix.h). The platform draws polygons the same
+ * and then to the outline: the interior's pixels once each (raster/mix.h),
+ * the outline's as a polyline's, once for each edge that covers them. The platform draws polygons the same
  * in either graphics mode: only the world transform (GM_ADVANCED) changes
  * them, through the points (transform.h; at the identity every int coordinate
  * is taken as it is).
@@ -93,11 +94,7 @@ BOOL draw_polygons(const DeviceContext& dc, const POINT* points, const INT* coun
         DevicePolygons polygons;
         if (!map_points(dc, points, total, polygons)) return fail(ERROR_INVALID_PARAMETER, FALSE);
         const Stroke stroke = stroke_of(dc);
-        LinePen pen;
-        if (stroke.visible) {
-            pen = line_pen_of(dc);
-            pen.rop2 = kCopyPen;  // the mix below applies the DC's operation
-        }
+        const LinePen pen = stroke.visible ? line_pen_of(dc) : LinePen{};
         PaintStorage storage;
         const Paint paint = paint_of(dc, storage);
         const FillRule rule = dc.poly_fill_mode == WINDING ? FillRule::winding : FillRule::alternate;
@@ -111,22 +108,24 @@ BOOL draw_polygons(const DeviceContext& dc, const POINT* points, const INT* coun
                               static_cast<int>(std::min<std::int64_t>(clip.bottom, polygons.bottom + reach + 1))};
         if (area.empty()) return TRUE;
 
-        draw_figure_mixed(canvas_of(target), area, dc.rop2, stroke, paint,
-                          [&](const Canvas& canvas, int dx, int dy, const Stroke& part_stroke, const Paint& part_paint) {
-                              if (part_paint.kind != Paint::Kind::none) {
-                                  const std::vector<FixedPoint> fixed = fixed_points(polygons.points, dx, dy);
-                                  fill_polygons(canvas, fixed.data(), counts, polygon_count, rule, part_paint);
-                              }
-                              if (!part_stroke.visible) return;
-                              std::vector<DevicePoint> moved = polygons.points;
-                              for (DevicePoint& point : moved) point = {point.x + dx, point.y + dy};
-                              const DevicePoint* first = moved.data();
-                              for (int i = 0; i < polygon_count; ++i) {
-                                  const auto count = static_cast<std::size_t>(counts[i]);
-                                  draw_closed_outline(canvas, first, count, pen, part_stroke);
-                                  first += count;
-                              }
-                          });
+        const Canvas canvas = canvas_of(target);
+        if (paint.kind != Paint::Kind::none) {
+            draw_mixed(canvas, area, dc.rop2, [&](const Canvas& drawn_on, int dx, int dy) {
+                const std::vector<FixedPoint> fixed = fixed_points(polygons.points, dx, dy);
+                fill_polygons(drawn_on, fixed.data(), counts, polygon_count, rule, moved(paint, dx, dy));
+            });
+        }
+        // NOTE: the outline meets the pixels below as lines do, each edge on
+        // its own: where edges cross or run over each other, a pixel meets
+        // the pen once for each, as on the platform.
+        if (stroke.visible) {
+            const DevicePoint* first = polygons.points.data();
+            for (int i = 0; i < polygon_count; ++i) {
+                const auto count = static_cast<std::size_t>(counts[i]);
+                draw_closed_outline(canvas, first, count, pen, stroke);
+                first += count;
+            }
+        }
         if (target.notify) target.notify->damaged({area.left, area.top, area.right, area.bottom});
     } catch (const std::bad_alloc&) {
         return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);

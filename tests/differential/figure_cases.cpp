@@ -25,7 +25,7 @@
 namespace {
 
 const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kLineFamily, &kRectangleFamily, &kFloodFamily,
-                                         &kMixFamily, &kWidePenFamily};
+                                         &kMixFamily, &kPolygonFamily, &kWidePenFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {

@@ -26,6 +26,7 @@ extern const FigureFamily kFloodFamily;
 extern const FigureFamily kMixFamily;
 extern const FigureFamily kRectangleFamily;
 extern const FigureFamily kLineFamily;
+extern const FigureFamily kPolygonFamily;
 extern const FigureFamily kWidePenFamily;
 
 #endif
