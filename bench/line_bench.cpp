@@ -3,7 +3,8 @@
  * over a 200-pixel line (shallow, steep and diagonal, solid and dashed), the
  * same line starting far off the canvas (the clip entry must cost nothing
  * extra), the plain reference for scale, and a 10-segment Polyline through
- * the GDI call on a DIB section, pen resolution and all.
+ * the GDI call on a DIB section, pen resolution and all, with 1-pixel pens
+ * and 5-pixel-wide ones (solid, and dashed).
  *
  * Figures are printed, not enforced: a shared machine is noisy.
  * Depends on raster.h, the stand-in's wingdi.h and Google Benchmark.
@@ -83,6 +84,17 @@ void line_200_reference(benchmark::State& state) {
 }
 BENCHMARK(line_200_reference);
 
+// The pens polyline_10_segments draws with: 1-pixel solid and dashed, then
+// 5 pixels wide, solid (CreatePen's round caps and joins) and dashed
+// (a geometric PS_DASH with its default round caps and joins).
+HPEN bench_pen(std::int64_t kind) {
+    const COLORREF white = RGB(255, 255, 255);
+    if (kind < 2) return CreatePen(kind != 0 ? PS_DASH : PS_SOLID, 1, white);
+    if (kind == 2) return CreatePen(PS_SOLID, 5, white);
+    const LOGBRUSH brush{BS_SOLID, white, 0};
+    return ExtCreatePen(PS_GEOMETRIC | PS_DASH, 5, &brush, 0, nullptr);
+}
+
 void polyline_10_segments(benchmark::State& state) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -95,7 +107,7 @@ void polyline_10_segments(benchmark::State& state) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
-    HPEN line = CreatePen(state.range(0) != 0 ? PS_DASH : PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN line = bench_pen(state.range(0));
     HGDIOBJ old_pen = SelectObject(dc, line);
     POINT points[11];
     for (int i = 0; i <= 10; ++i) points[i] = {20 + i * 50, i % 2 == 0 ? 40 : 400};
@@ -108,7 +120,7 @@ void polyline_10_segments(benchmark::State& state) {
     DeleteObject(bitmap);
     DeleteDC(dc);
 }
-BENCHMARK(polyline_10_segments)->Arg(0)->Arg(1);
+BENCHMARK(polyline_10_segments)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 
 }  // namespace
 

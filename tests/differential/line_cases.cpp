@@ -32,14 +32,14 @@
 #include <vector>
 
 #include "tests/differential/figure_family.h"
+#include "tests/differential/polyline_calls.h"
 #include "tests/differential/probe.h"
 
 namespace {
 
 using probe::Random;
 
-enum class Call { line_to, polyline, polyline_to, poly_polyline };
-const char* const kCallNames[] = {"LineTo", "Polyline", "PolylineTo", "PolyPolyline"};
+using Call = PolylineCall;
 
 // Pen kinds: 0-5 CreatePen(style 0-5, width 0 or 1); 6-10 ExtCreatePen cosmetic
 // styles 0-4; 11 cosmetic PS_ALTERNATE; 12 cosmetic PS_USERSTYLE; 13-17
@@ -127,37 +127,19 @@ HPEN make_pen(const Case& c) {
                         c.style.empty() ? nullptr : c.style.data());
 }
 
-bool draw_points(const Case& c, HDC dc) {
-    const POINT* points = c.points.data();
-    const int count = static_cast<int>(c.points.size());
-    switch (c.call) {
-    case Call::line_to: {
-        bool drawn = MoveToEx(dc, points[0].x, points[0].y, nullptr) != 0;
-        for (int i = 1; i < count; ++i) drawn = LineTo(dc, points[i].x, points[i].y) && drawn;
-        return drawn;
-    }
-    case Call::polyline: return Polyline(dc, points, count) != 0;
-    case Call::polyline_to:
-        return MoveToEx(dc, points[0].x, points[0].y, nullptr) && PolylineTo(dc, points + 1, static_cast<DWORD>(count - 1));
-    case Call::poly_polyline:
-        return PolyPolyline(dc, points, c.counts.data(), static_cast<DWORD>(c.counts.size())) != 0;
-    }
-    return false;
-}
-
 bool draw(const Case& c, HDC dc) {
     HPEN pen = make_pen(c);
     if (!pen) return false;
     HGDIOBJ old_pen = SelectObject(dc, pen);
     SetBkMode(dc, c.opaque ? OPAQUE : TRANSPARENT);
-    const bool drawn = draw_points(c, dc);
+    const bool drawn = draw_polyline_call(c.call, dc, c.points, c.counts);
     SelectObject(dc, old_pen);
     if (c.pen != PS_NULL) DeleteObject(pen);
     return drawn;
 }
 
 std::string describe(const Case& c) {
-    std::string text = kCallNames[static_cast<int>(c.call)];
+    std::string text = kPolylineCallNames[static_cast<int>(c.call)];
     text += " pen=" + std::to_string(c.pen) + " width=" + std::to_string(c.width);
     if (!c.style.empty()) {
         text += " style=";
@@ -181,41 +163,23 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
     return draw(c, dc);
 }
 
-bool starts_with(const std::string& argument, const char* prefix, std::string& value) {
-    if (argument.rfind(prefix, 0) != 0) return false;
-    value = argument.substr(std::strlen(prefix));
-    return true;
-}
-
-std::vector<long> numbers(const std::string& list) {
-    std::vector<long> values;
-    const char* at = list.c_str();
-    while (*at) {
-        char* end = nullptr;
-        values.push_back(std::strtol(at, &end, 10));
-        if (end == at) break;
-        at = *end == ',' ? end + 1 : end;
-    }
-    return values;
-}
-
 int run_options(const std::vector<std::string>& options, bool dump_pixels) {
     Case hand;
     bool by_hand = false;
     for (const std::string& option : options) {
         std::string value;
-        if (starts_with(option, "--pen=", value)) {
+        if (probe::option_value(option, "--pen=", value)) {
             hand.pen = std::atoi(value.c_str()) % kPenKinds;
-        } else if (starts_with(option, "--width=", value)) {
+        } else if (probe::option_value(option, "--width=", value)) {
             hand.width = std::atoi(value.c_str());
-        } else if (starts_with(option, "--style=", value)) {
-            for (long entry : numbers(value)) hand.style.push_back(static_cast<DWORD>(entry));
-        } else if (starts_with(option, "--background=", value)) {
+        } else if (probe::option_value(option, "--style=", value)) {
+            for (long entry : probe::numbers(value)) hand.style.push_back(static_cast<DWORD>(entry));
+        } else if (probe::option_value(option, "--background=", value)) {
             hand.opaque = value != "transparent";
-        } else if (starts_with(option, "--call=", value)) {
+        } else if (probe::option_value(option, "--call=", value)) {
             hand.call = value == "lineto" ? Call::line_to : value == "polylineto" ? Call::polyline_to : Call::polyline;
-        } else if (starts_with(option, "--points=", value)) {
-            const std::vector<long> xy = numbers(value);
+        } else if (probe::option_value(option, "--points=", value)) {
+            const std::vector<long> xy = probe::numbers(value);
             for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
                 hand.points.push_back({static_cast<LONG>(xy[i]), static_cast<LONG>(xy[i + 1])});
             }

@@ -8,7 +8,7 @@
 // width 0 that stays one pixel wide.
 //
 // Points stay within 2^27 of the origin, the device range the platform
-// guarantees.
+// guarantees, and mostly far closer (see random_point).
 //
 // Options of its own:
 //   --points=X,Y,X,Y,... [--counts=N,N,...] [--mode=alternate|winding] [--pen=K] [--brush=K]
@@ -45,14 +45,16 @@ struct Case {
 };
 
 POINT random_point(Random& random) {
-    const int kind = random.below(100);
-    if (kind < 80) {
+    const int kind = random.below(1000);
+    if (kind < 840) {
         return {random.between(-20, probe::kCanvasWidth + 20), random.between(-20, probe::kCanvasHeight + 20)};
     }
-    if (kind < 95) {
+    if (kind < 995) {
         return {random.between(-3000, 3000), random.between(-3000, 3000)};
     }
-    constexpr int kFar = 1 << 26;
+    // NOTE: few and not too far: Wine walks every row of a polygon, visible
+    // or not, and 2^22 rows take it a tenth of a second.
+    constexpr int kFar = 1 << 22;
     return {random.between(-kFar, kFar), random.between(-kFar, kFar)};
 }
 

@@ -1,6 +1,8 @@
 #include "tests/differential/probe.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace probe {
 
@@ -152,6 +154,24 @@ void dump(const std::vector<std::uint32_t>& pixels) {
         for (int x = left; x <= right; ++x) std::putchar(symbol(pixels[static_cast<std::size_t>(y) * kCanvasWidth + x]));
         std::putchar('\n');
     }
+}
+
+bool option_value(const std::string& argument, const char* prefix, std::string& value) {
+    if (argument.rfind(prefix, 0) != 0) return false;
+    value = argument.substr(std::strlen(prefix));
+    return true;
+}
+
+std::vector<long> numbers(const std::string& list) {
+    std::vector<long> values;
+    const char* at = list.c_str();
+    while (*at) {
+        char* end = nullptr;
+        values.push_back(std::strtol(at, &end, 10));
+        if (end == at) break;
+        at = *end == ',' ? end + 1 : end;
+    }
+    return values;
 }
 
 }  // namespace probe

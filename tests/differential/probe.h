@@ -95,6 +95,12 @@ char symbol(std::uint32_t pixel);
 // Prints the rows and columns that hold drawn pixels, with a margin of one.
 void dump(const std::vector<std::uint32_t>& pixels);
 
+// For a family's own options: true, with `value` what follows `prefix`, when
+// `argument` starts with it.
+bool option_value(const std::string& argument, const char* prefix, std::string& value);
+// The numbers of a comma-separated list.
+std::vector<long> numbers(const std::string& list);
+
 }  // namespace probe
 
 #endif

@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "tests/differential/figure_family.h"
+#include "tests/differential/polyline_calls.h"
 #include "tests/differential/probe.h"
 
 namespace {
 
 using probe::Random;
 
-enum class Call { line_to, polyline, polyline_to, poly_polyline };
-const char* const kCallNames[] = {"LineTo", "Polyline", "PolylineTo", "PolyPolyline"};
+using Call = PolylineCall;
 const char* const kCapNames[] = {"round", "square", "flat"};
 const char* const kJoinNames[] = {"round", "bevel", "miter"};
 enum class Shape { axis_segment, axis_zigzag, turning };
@@ -160,24 +160,6 @@ HPEN make_pen(const Case& c) {
                         c.user.empty() ? nullptr : c.user.data());
 }
 
-bool draw_points(const Case& c, HDC dc) {
-    const POINT* points = c.points.data();
-    const int count = static_cast<int>(c.points.size());
-    switch (c.call) {
-    case Call::line_to: {
-        bool drawn = MoveToEx(dc, points[0].x, points[0].y, nullptr) != 0;
-        for (int i = 1; i < count; ++i) drawn = LineTo(dc, points[i].x, points[i].y) && drawn;
-        return drawn;
-    }
-    case Call::polyline: return Polyline(dc, points, count) != 0;
-    case Call::polyline_to:
-        return MoveToEx(dc, points[0].x, points[0].y, nullptr) && PolylineTo(dc, points + 1, static_cast<DWORD>(count - 1));
-    case Call::poly_polyline:
-        return PolyPolyline(dc, points, c.counts.data(), static_cast<DWORD>(c.counts.size())) != 0;
-    }
-    return false;
-}
-
 bool draw(const Case& c, HDC dc) {
     HPEN pen = make_pen(c);
     if (!pen) return false;
@@ -190,14 +172,14 @@ bool draw(const Case& c, HDC dc) {
         const XFORM transform{factor, 0, 0, factor, 0, 0};
         drawn = SetWorldTransform(dc, &transform) && drawn;
     }
-    drawn = draw_points(c, dc) && drawn;
+    drawn = draw_polyline_call(c.call, dc, c.points, c.counts) && drawn;
     SelectObject(dc, old_pen);
     DeleteObject(pen);
     return drawn;
 }
 
 std::string describe(const Case& c) {
-    std::string text = kCallNames[static_cast<int>(c.call)];
+    std::string text = kPolylineCallNames[static_cast<int>(c.call)];
     text += c.geometric ? " geometric style=" + std::to_string(c.style) : std::string(" create");
     if (!c.user.empty()) {
         text += " user=";
@@ -223,24 +205,6 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
     return draw(c, dc);
 }
 
-bool starts_with(const std::string& argument, const char* prefix, std::string& value) {
-    if (argument.rfind(prefix, 0) != 0) return false;
-    value = argument.substr(std::strlen(prefix));
-    return true;
-}
-
-std::vector<long> numbers(const std::string& list) {
-    std::vector<long> values;
-    const char* at = list.c_str();
-    while (*at) {
-        char* end = nullptr;
-        values.push_back(std::strtol(at, &end, 10));
-        if (end == at) break;
-        at = *end == ',' ? end + 1 : end;
-    }
-    return values;
-}
-
 int index_of(const char* const* names, int count, const std::string& name) {
     for (int i = 0; i < count; ++i) {
         if (name == names[i]) return i;
@@ -253,31 +217,31 @@ int run_options(const std::vector<std::string>& options, bool dump_pixels) {
     bool by_hand = false;
     for (const std::string& option : options) {
         std::string value;
-        if (starts_with(option, "--kind=", value)) {
+        if (probe::option_value(option, "--kind=", value)) {
             hand.geometric = value == "geometric";
-        } else if (starts_with(option, "--style=", value)) {
+        } else if (probe::option_value(option, "--style=", value)) {
             hand.style = std::atoi(value.c_str());
-        } else if (starts_with(option, "--user=", value)) {
-            for (long entry : numbers(value)) hand.user.push_back(static_cast<DWORD>(entry));
-        } else if (starts_with(option, "--cap=", value)) {
+        } else if (probe::option_value(option, "--user=", value)) {
+            for (long entry : probe::numbers(value)) hand.user.push_back(static_cast<DWORD>(entry));
+        } else if (probe::option_value(option, "--cap=", value)) {
             hand.cap = index_of(kCapNames, 3, value);
-        } else if (starts_with(option, "--join=", value)) {
+        } else if (probe::option_value(option, "--join=", value)) {
             hand.join = index_of(kJoinNames, 3, value);
-        } else if (starts_with(option, "--width=", value)) {
+        } else if (probe::option_value(option, "--width=", value)) {
             hand.width = std::atoi(value.c_str());
-        } else if (starts_with(option, "--rop=", value)) {
+        } else if (probe::option_value(option, "--rop=", value)) {
             hand.rop2 = std::atoi(value.c_str());
-        } else if (starts_with(option, "--miter=", value)) {
+        } else if (probe::option_value(option, "--miter=", value)) {
             hand.miter_limit = std::atoi(value.c_str());
-        } else if (starts_with(option, "--scale=", value)) {
+        } else if (probe::option_value(option, "--scale=", value)) {
             hand.scale = std::atoi(value.c_str());
-        } else if (starts_with(option, "--call=", value)) {
+        } else if (probe::option_value(option, "--call=", value)) {
             hand.call = value == "lineto"       ? Call::line_to
                         : value == "polylineto" ? Call::polyline_to
                         : value == "polypolyline" ? Call::poly_polyline
                                                   : Call::polyline;
-        } else if (starts_with(option, "--points=", value)) {
-            const std::vector<long> xy = numbers(value);
+        } else if (probe::option_value(option, "--points=", value)) {
+            const std::vector<long> xy = probe::numbers(value);
             for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
                 hand.points.push_back({static_cast<LONG>(xy[i]), static_cast<LONG>(xy[i + 1])});
             }

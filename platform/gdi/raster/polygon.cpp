@@ -20,9 +20,13 @@
  *
  * The work is bounded by the clip's rows: an edge that starts above the clip
  * is placed on the clip's top row with one 128-bit product, not walked there.
+ * Runs go to one SpanPainter (what fill_span paints with), set up once per
+ * call, so every paint, tile and mask works as for the other figures.
  * Memory is one record per edge. Sorting the active list is an insertion sort
  * while the order barely changes between rows (the usual case), a full sort
- * when it does.
+ * when it does: by counting columns, or by sorting keys when the edges are
+ * few beside the clip's width. Edges wholly left of the clip are not walked
+ * at all: they add their direction to the winding of each row they cross.
  *
  * Limits: see polygon.h. Depends on polygon_edges.h, clip_bounds.h,
  * span_painter.h and wide_math.h.
@@ -72,7 +76,9 @@ Int128 ceil_div(Int128 n, Int128 d) {
 
 class ScanConverter {
 public:
-    ScanConverter(const ClipBounds& clip, FillRule rule) : clip_(clip), rule_(rule) {}
+    // Throws std::bad_alloc.
+    ScanConverter(const ClipBounds& clip, FillRule rule)
+        : clip_(clip), rule_(rule), left_winding_(static_cast<std::size_t>(clip.bottom - clip.top) + 1, 0) {}
 
     void add(const DownEdge& edge) {
         ScanEdge scan;
@@ -81,6 +87,13 @@ public:
         const std::int64_t leftmost = std::min(edge.x0, edge.x1);
         if (scan.first_row > scan.last_row || pixel_at_or_after(leftmost) >= clip_.right) {
             return;  // never on a visible row, or right of every visible pixel
+        }
+        if (pixel_at_or_after(std::max(edge.x0, edge.x1)) <= clip_.left) {
+            // Left of every visible pixel, it only adds its direction on its rows.
+            left_winding_[static_cast<std::size_t>(scan.first_row - clip_.top)] += edge.direction;
+            left_winding_[static_cast<std::size_t>(scan.last_row + 1 - clip_.top)] -= edge.direction;
+            any_left_ = true;
+            return;
         }
         scan.x0 = edge.x0;
         scan.y0 = edge.y0;
@@ -97,10 +110,13 @@ public:
     void fill(const SpanPainter& painter) {
         std::sort(table_.begin(), table_.end(),
                   [](const ScanEdge& a, const ScanEdge& b) { return a.first_row < b.first_row; });
+        for (std::size_t row = 1; row < left_winding_.size(); ++row) {
+            left_winding_[row] += left_winding_[row - 1];
+        }
         std::size_t next = 0;
-        std::int64_t y = clip_.top;
-        while (next < table_.size() || !active_.empty()) {
-            if (active_.empty()) {
+        for (std::int64_t y = clip_.top; y < clip_.bottom; ++y) {
+            if (active_.empty() && !any_left_) {
+                if (next == table_.size()) break;
                 y = std::max(y, table_[next].first_row);  // no edge in between: nothing to paint
             }
             for (; next < table_.size() && table_[next].first_row <= y; ++next) {
@@ -110,7 +126,6 @@ public:
             sort_active();
             paint_row(painter, static_cast<int>(y));
             step_active(y);
-            ++y;
         }
     }
 
@@ -130,7 +145,6 @@ private:
     }
 
     void sort_active() {
-        const auto by_column = [](const ScanEdge& a, const ScanEdge& b) { return a.column < b.column; };
         // Insertion sort, given up for a full sort once the order has changed a lot.
         std::size_t budget = active_.size() + 16;
         for (std::size_t i = 1; i < active_.size(); ++i) {
@@ -139,11 +153,39 @@ private:
                 std::swap(active_[at], active_[at - 1]);
                 --at;
                 if (--budget == 0) {
-                    std::sort(active_.begin(), active_.end(), by_column);
+                    sort_fully();
                     return;
                 }
             }
         }
+    }
+
+    // The full sort. Columns lie within the clip's [left, right], so when the
+    // edges are many beside the clip's width a counting sort by column takes
+    // one pass; otherwise keys of column and place are sorted. Either way the
+    // records are then gathered in order, moved once each.
+    void sort_fully() {
+        const auto width = static_cast<std::size_t>(clip_.right - clip_.left) + 1;
+        gathered_.resize(active_.size());
+        if (active_.size() * 8 >= width) {
+            column_starts_.assign(width + 1, 0);
+            for (const ScanEdge& edge : active_) ++column_starts_[static_cast<std::size_t>(edge.column - clip_.left) + 1];
+            for (std::size_t column = 1; column <= width; ++column) column_starts_[column] += column_starts_[column - 1];
+            for (const ScanEdge& edge : active_) {
+                gathered_[column_starts_[static_cast<std::size_t>(edge.column - clip_.left)]++] = edge;
+            }
+        } else {
+            // NOTE: fewer edges than an eighth of an int's width here, so the place fits 32 bits.
+            keys_.clear();
+            for (std::size_t i = 0; i < active_.size(); ++i) {
+                keys_.push_back(static_cast<std::uint64_t>(active_[i].column - clip_.left) << 32 | i);
+            }
+            std::sort(keys_.begin(), keys_.end());
+            for (std::size_t i = 0; i < keys_.size(); ++i) {
+                gathered_[i] = active_[static_cast<std::size_t>(keys_[i] & 0xFFFFFFFFu)];
+            }
+        }
+        active_.swap(gathered_);
     }
 
     bool inside(std::int64_t winding) const {
@@ -151,8 +193,8 @@ private:
     }
 
     void paint_row(const SpanPainter& painter, int y) const {
-        std::int64_t winding = 0;
-        int run_start = 0;
+        std::int64_t winding = left_winding_[static_cast<std::size_t>(y - clip_.top)];
+        int run_start = clip_.left;
         for (std::size_t i = 0; i < active_.size();) {
             const int column = active_[i].column;
             const bool was_inside = inside(winding);
@@ -196,6 +238,14 @@ private:
     FillRule rule_;
     std::vector<ScanEdge> table_;
     std::vector<ScanEdge> active_;
+    // Edges left of the clip, as the change in winding they make from each
+    // row to the next; once fill starts, the winding on each row.
+    std::vector<std::int64_t> left_winding_;
+    bool any_left_ = false;
+    // sort_fully's scratch.
+    std::vector<std::size_t> column_starts_;
+    std::vector<std::uint64_t> keys_;
+    std::vector<ScanEdge> gathered_;
 };
 
 }  // namespace

@@ -21,7 +21,8 @@
  * Limits: coordinates are held within +-kCoordinateLimit (2^52 subpixels,
  * 2^44 pixels), where an edge's step fits 64 bits and every product 128; a
  * polygon with fewer than two points, a negative count, or null arrays add
- * nothing. Depends on raster.h.
+ * nothing. Memory is a record per edge; throws std::bad_alloc when the edges
+ * do not fit. Depends on raster.h.
  */
 #ifndef KELVO_PLATFORM_GDI_RASTER_POLYGON_H
 #define KELVO_PLATFORM_GDI_RASTER_POLYGON_H

@@ -101,8 +101,9 @@ void fill_outline(const Canvas& canvas, const StrokeOutline& outline, int dx, in
 void draw_stroke(const Canvas& canvas, const StrokePath* paths, int path_count, const StrokeStyle& style,
                  const Paint& paint);
 // The plain reference: for every pixel, its distance to the pieces' segments,
-// caps and joins. Round and square caps, flat ends and round joins; the other
-// joins are left to the outline's tests.
+// caps and joins. Round and square caps, flat ends and round joins, all
+// exact circles (ellipse_dots is not followed); the other joins are left to
+// the outline's tests.
 void draw_stroke_reference(const Canvas& canvas, const StrokePath* paths, int path_count, const StrokeStyle& style,
                            const Paint& paint);
 

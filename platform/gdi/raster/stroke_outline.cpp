@@ -171,16 +171,21 @@ private:
         const double lead = static_cast<double>(size) / 2;
         const auto left = static_cast<std::int64_t>(std::floor(centre.x - lead + 0.5));
         const auto top = static_cast<std::int64_t>(std::floor(centre.y - lead + 0.5));
-        const std::int64_t right = left + size - 1;
-        const std::int64_t bottom = top + size - 1;
-        const EllipseRows rows(left, top, right, bottom, 0, size - 1);
-        for (std::int64_t y = top; y <= bottom; ++y) {
-            const std::int64_t h = rows.half_width(std::llabs(2 * y - (top + bottom)));
-            if (h < 0) continue;
-            const auto x0 = static_cast<double>((left + right - h) / 2);
-            const auto x1 = static_cast<double>((left + right + h) / 2 + 1);
-            const auto row = static_cast<double>(y);
-            convex({{x0, row}, {x1, row}, {x1, row + 1}, {x0, row + 1}});
+        if (dot_rows_.empty()) {
+            // Every dot of one stroke has the same rows; only where it lies changes.
+            const EllipseRows rows(0, 0, size - 1, size - 1, 0, size - 1);
+            for (std::int64_t y = 0; y < size; ++y) {
+                const std::int64_t h = rows.half_width(std::llabs(2 * y - (size - 1)));
+                dot_rows_.push_back(h < 0 ? DotRow{} : DotRow{(size - 1 - h) / 2, (size - 1 + h) / 2 + 1});
+            }
+        }
+        for (std::int64_t y = 0; y < size; ++y) {
+            const DotRow& row = dot_rows_[static_cast<std::size_t>(y)];
+            if (row.begin >= row.end) continue;
+            const auto x0 = static_cast<double>(left + row.begin);
+            const auto x1 = static_cast<double>(left + row.end);
+            const auto y0 = static_cast<double>(top + y);
+            convex({{x0, y0}, {x1, y0}, {x1, y0 + 1}, {x0, y0 + 1}});
         }
     }
 
@@ -222,9 +227,16 @@ private:
         outline_.counts.push_back(static_cast<int>(end - first));
     }
 
+    // The columns [begin, end) a row of an ellipse dot covers, from its box's left.
+    struct DotRow {
+        std::int64_t begin = 0;
+        std::int64_t end = 0;
+    };
+
     const StrokeStyle& style_;
     double half_;
     StrokeOutline& outline_;
+    std::vector<DotRow> dot_rows_;
 };
 
 }  // namespace

@@ -179,13 +179,19 @@ TEST(PolygonCrossCheck, FastMatchesReferenceOnRandomCases) {
 }
 
 // Many crossing edges on every row, whose order changes from row to row far
-// more than an insertion sort is allowed to follow.
+// more than an insertion sort is allowed to follow: on a narrow canvas (a
+// sort by counting columns) and a wide one (a sort of keys).
 TEST(PolygonCrossCheck, FastMatchesReferenceOnAManyPointedStar) {
-    for (const FillRule rule : {FillRule::alternate, FillRule::winding}) {
+    struct Shape {
+        int width;
+        FillRule rule;
+    };
+    for (const Shape shape : {Shape{64, FillRule::alternate}, Shape{64, FillRule::winding},
+                              Shape{1200, FillRule::alternate}, Shape{1200, FillRule::winding}}) {
         RandomCase test;
-        test.width = test.height = 64;
-        test.clip_right = test.clip_bottom = 64;
-        test.rule = rule;
+        test.width = test.clip_right = shape.width;
+        test.height = test.clip_bottom = 64;
+        test.rule = shape.rule;
         test.paint = testing::solid();
         const int points = 101;
         for (int i = 0; i < points; ++i) {

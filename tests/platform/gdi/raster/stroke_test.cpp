@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/raster/stroke.h"
+#include "tests/platform/gdi/raster/raster_test_canvas.h"
 
 namespace kelvo::gdi {
 namespace {
@@ -173,6 +174,28 @@ TEST(Stroke, BoundsHoldTheMiterAndTheSquareCap) {
         EXPECT_LE(p.x, box.right);
         EXPECT_GE(p.y, box.top);
         EXPECT_LE(p.y, box.bottom);
+    }
+}
+
+TEST(Stroke, EllipseDotsAreThePlatformsEllipseInThePensBox) {
+    // A dot of width w at (10, 10) covers the ellipse of the box w pixels
+    // across whose middle (just right of and below it, for even w) is the
+    // point. (Ellipse draws boxes of one or two pixels otherwise than the
+    // region of ellipse_rows.h, which dots of such widths follow.)
+    for (int width = 3; width <= 12; ++width) {
+        SCOPED_TRACE(width);
+        StrokeStyle style;
+        style.width = width;
+        style.ellipse_dots = true;
+        const StrokePoint dot{10, 10};
+        const StrokePath path{&dot, 1, false};
+        testing::TestCanvas stroked(24, 24);
+        testing::TestCanvas ellipse(24, 24);
+        draw_stroke(stroked.canvas(), &path, 1, style, testing::solid());
+        const int left = 10 - width / 2;
+        draw_ellipse(ellipse.canvas(), Box{left, left, left + width - 1, left + width - 1}, testing::no_pen(),
+                     testing::solid());
+        EXPECT_EQ(stroked.logical(), ellipse.logical());
     }
 }
 
