@@ -121,12 +121,6 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
     return draw(c, dc);
 }
 
-bool starts_with(const std::string& argument, const char* prefix, std::string& value) {
-    if (argument.rfind(prefix, 0) != 0) return false;
-    value = argument.substr(std::strlen(prefix));
-    return true;
-}
-
 // Every box from 0 x 0 to grid x grid at (10, 10), each drawn row as its first column and symbols.
 void print_grid(Case hand, int grid) {
     for (int w = 0; w <= grid; ++w) {
@@ -159,20 +153,20 @@ int run_options(const std::vector<std::string>& options, bool dump_pixels) {
     int grid = 0;
     for (const std::string& option : options) {
         std::string value;
-        if (starts_with(option, "--box=", value)) {
+        if (probe::option_value(option, "--box=", value)) {
             int l = 0, t = 0, r = 0, b = 0;
             if (std::sscanf(value.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4) return 2;
             hand.box = {l, t, r, b};
             by_hand = true;
-        } else if (starts_with(option, "--grid=", value)) {
+        } else if (probe::option_value(option, "--grid=", value)) {
             grid = std::atoi(value.c_str());
-        } else if (starts_with(option, "--mode=", value)) {
+        } else if (probe::option_value(option, "--mode=", value)) {
             hand.advanced = value == "advanced";
-        } else if (starts_with(option, "--pen=", value)) {
+        } else if (probe::option_value(option, "--pen=", value)) {
             hand.pen = std::atoi(value.c_str()) != 0;
-        } else if (starts_with(option, "--brush=", value)) {
+        } else if (probe::option_value(option, "--brush=", value)) {
             hand.brush = std::atoi(value.c_str()) % probe::kBrushKinds;
-        } else if (starts_with(option, "--background=", value)) {
+        } else if (probe::option_value(option, "--background=", value)) {
             hand.opaque = value != "transparent";
         } else {
             std::fprintf(stderr, "figure_cases: unknown argument %s\n", option.c_str());

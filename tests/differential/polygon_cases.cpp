@@ -167,46 +167,27 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
     return draw(c, dc);
 }
 
-bool starts_with(const std::string& argument, const char* prefix, std::string& value) {
-    if (argument.rfind(prefix, 0) != 0) return false;
-    value = argument.substr(std::strlen(prefix));
-    return true;
-}
-
-// The comma-separated integers of `text`.
-std::vector<long> numbers(const std::string& text) {
-    std::vector<long> values;
-    const char* at = text.c_str();
-    while (*at != '\0') {
-        char* end = nullptr;
-        values.push_back(std::strtol(at, &end, 10));
-        if (end == at) break;
-        at = *end == ',' ? end + 1 : end;
-    }
-    return values;
-}
-
 int run_options(const std::vector<std::string>& options, bool dump_pixels) {
     Case hand;
     bool by_hand = false;
     for (const std::string& option : options) {
         std::string value;
-        if (starts_with(option, "--points=", value)) {
-            const std::vector<long> values = numbers(value);
+        if (probe::option_value(option, "--points=", value)) {
+            const std::vector<long> values = probe::numbers(value);
             if (values.size() % 2 != 0) return 2;
             for (std::size_t i = 0; i < values.size(); i += 2) hand.points.push_back({static_cast<LONG>(values[i]), static_cast<LONG>(values[i + 1])});
             by_hand = true;
-        } else if (starts_with(option, "--counts=", value)) {
-            for (const long count : numbers(value)) hand.counts.push_back(static_cast<INT>(count));
-        } else if (starts_with(option, "--mode=", value)) {
+        } else if (probe::option_value(option, "--counts=", value)) {
+            for (const long count : probe::numbers(value)) hand.counts.push_back(static_cast<INT>(count));
+        } else if (probe::option_value(option, "--mode=", value)) {
             hand.fill_mode = value == "winding" ? WINDING : ALTERNATE;
-        } else if (starts_with(option, "--pen=", value)) {
+        } else if (probe::option_value(option, "--pen=", value)) {
             hand.pen = std::atoi(value.c_str()) % kPenKinds;
-        } else if (starts_with(option, "--brush=", value)) {
+        } else if (probe::option_value(option, "--brush=", value)) {
             hand.brush = std::atoi(value.c_str()) % probe::kBrushKinds;
-        } else if (starts_with(option, "--rop=", value)) {
+        } else if (probe::option_value(option, "--rop=", value)) {
             hand.rop2 = std::atoi(value.c_str());
-        } else if (starts_with(option, "--background=", value)) {
+        } else if (probe::option_value(option, "--background=", value)) {
             hand.opaque = value != "transparent";
         } else {
             std::fprintf(stderr, "figure_cases: unknown argument %s\n", option.c_str());

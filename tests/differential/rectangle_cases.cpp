@@ -184,12 +184,6 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
     return draw(c, dc);
 }
 
-bool starts_with(const std::string& argument, const char* prefix, std::string& value) {
-    if (argument.rfind(prefix, 0) != 0) return false;
-    value = argument.substr(std::strlen(prefix));
-    return true;
-}
-
 // The index of `value` among `names`, or -1.
 int index_of(const std::string& value, const char* const* names, int count) {
     for (int i = 0; i < count; ++i) {
@@ -203,27 +197,27 @@ int run_options(const std::vector<std::string>& options, bool dump_pixels) {
     bool by_hand = false;
     for (const std::string& option : options) {
         std::string value;
-        if (starts_with(option, "--box=", value)) {
+        if (probe::option_value(option, "--box=", value)) {
             int l = 0, t = 0, r = 0, b = 0;
             if (std::sscanf(value.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4) return 2;
             hand.box = {l, t, r, b};
             by_hand = true;
-        } else if (starts_with(option, "--call=", value)) {
+        } else if (probe::option_value(option, "--call=", value)) {
             const int call = index_of(value, kCallNames, kCalls);
             if (call < 0) return 2;
             hand.call = static_cast<Call>(call);
-        } else if (starts_with(option, "--rop=", value)) {
+        } else if (probe::option_value(option, "--rop=", value)) {
             hand.rop = index_of(value, kRopNames, kRopCount);
             if (hand.rop < 0) return 2;
-        } else if (starts_with(option, "--corner=", value)) {
+        } else if (probe::option_value(option, "--corner=", value)) {
             if (std::sscanf(value.c_str(), "%d,%d", &hand.corner_width, &hand.corner_height) != 2) return 2;
-        } else if (starts_with(option, "--mode=", value)) {
+        } else if (probe::option_value(option, "--mode=", value)) {
             hand.advanced = value == "advanced";
-        } else if (starts_with(option, "--pen=", value)) {
+        } else if (probe::option_value(option, "--pen=", value)) {
             hand.pen = std::atoi(value.c_str()) != 0;
-        } else if (starts_with(option, "--brush=", value)) {
+        } else if (probe::option_value(option, "--brush=", value)) {
             hand.brush = std::atoi(value.c_str()) % probe::kBrushKinds;
-        } else if (starts_with(option, "--background=", value)) {
+        } else if (probe::option_value(option, "--background=", value)) {
             hand.opaque = value != "transparent";
         } else {
             std::fprintf(stderr, "figure_cases: unknown argument %s\n", option.c_str());
