@@ -2,15 +2,16 @@
  * Polygon and PolyPolygon: the DC's pen, brush and fill mode resolved, the
  * points taken to device space, the interiors handed to the rasterizer's scan
  * converter (raster/polygon.h) and each polygon's closed outline drawn over
- * them with the pen (figure_outline.h).
+ * them with the pen (stroke_path.h).
  *
  * The brush covers every pixel inside by the DC's fill mode (ALTERNATE or
  * WINDING), all polygons of a PolyPolygon counted together, so one inside
- * another makes a hole by the mode; the outline is the pen's 1-pixel closed
- * polyline through each polygon's points, its dash pattern starting afresh
- * with each polygon. The DC's binary raster operation applies to the interior
- * and then to the outline: the interior's pixels once each (raster/mix.h),
- * the outline's as a polyline's, once for each edge that covers them. The platform draws polygons the same
+ * another makes a hole by the mode; the outline is the pen's closed path
+ * through each polygon's points, its dash pattern starting afresh with each
+ * polygon. The DC's binary raster operation applies to the interior and then
+ * to the outline: the interior's pixels once each (raster/mix.h), a 1-pixel
+ * outline's as a polyline's, once for each edge that covers them, a wide
+ * pen's once for the whole call. The platform draws polygons the same
  * in either graphics mode: only the world transform (GM_ADVANCED) changes
  * them, through the points (transform.h; at the identity every int coordinate
  * is taken as it is).
@@ -22,8 +23,8 @@
  * under a transform (ERROR_INVALID_PARAMETER). PolyPolygon of no polygons
  * draws nothing and succeeds.
  * Limits: DCs holding a 1-bit bitmap cannot be drawn on (FALSE,
- * ERROR_NOT_SUPPORTED); wide pens outline as figure_outline.h says.
- * Depends on: gdi_objects.h, figure_style.h, figure_outline.h, line_pen.h,
+ * ERROR_NOT_SUPPORTED).
+ * Depends on: gdi_objects.h, figure_style.h, stroke_path.h,
  * transform.h, raster/polygon.h, raster/mix.h, kernel/last_error.h.
  */
 #include <algorithm>
@@ -33,13 +34,12 @@
 #include <new>
 #include <vector>
 
-#include "platform/gdi/figure_outline.h"
 #include "platform/gdi/figure_style.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/line_pen.h"
 #include "platform/gdi/raster/mix.h"
 #include "platform/gdi/raster/polygon.h"
 #include "platform/gdi/raster/raster.h"
+#include "platform/gdi/stroke_path.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
@@ -94,7 +94,6 @@ BOOL draw_polygons(const DeviceContext& dc, const POINT* points, const INT* coun
         DevicePolygons polygons;
         if (!map_points(dc, points, total, polygons)) return fail(ERROR_INVALID_PARAMETER, FALSE);
         const Stroke stroke = stroke_of(dc);
-        const LinePen pen = stroke.visible ? line_pen_of(dc) : LinePen{};
         PaintStorage storage;
         const Paint paint = paint_of(dc, storage);
         const FillRule rule = dc.poly_fill_mode == WINDING ? FillRule::winding : FillRule::alternate;
@@ -119,12 +118,14 @@ BOOL draw_polygons(const DeviceContext& dc, const POINT* points, const INT* coun
         // its own: where edges cross or run over each other, a pixel meets
         // the pen once for each, as on the platform.
         if (stroke.visible) {
+            PenStroke outline(dc);
             const DevicePoint* first = polygons.points.data();
             for (int i = 0; i < polygon_count; ++i) {
                 const auto count = static_cast<std::size_t>(counts[i]);
-                draw_closed_outline(canvas, first, count, pen, stroke);
+                outline.add(first, count, /*closed=*/true);
                 first += count;
             }
+            outline.finish();
         }
         if (target.notify) target.notify->damaged({area.left, area.top, area.right, area.bottom});
     } catch (const std::bad_alloc&) {

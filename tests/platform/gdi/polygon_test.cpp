@@ -180,6 +180,24 @@ TEST_F(PolygonSurface, TheWorldTransformMovesThePoints) {
               "..#######..\n..#######..\n...........\n...........\n");
 }
 
+// A wide pen's outline straddles the edges, its width centred on them.
+TEST_F(PolygonSurface, AWidePenOutlinesAcrossTheEdges) {
+    const POINT square[] = {{3, 3}, {12, 3}, {12, 12}, {3, 12}};
+    SelectObject(dc(), GetStockObject(NULL_BRUSH));
+    HGDIOBJ pen = SelectObject(dc(), CreatePen(PS_SOLID, 3, kPenColor));
+    ASSERT_TRUE(Polygon(dc(), square, 4));
+    GdiFlush();
+    for (int across = 1; across <= 5; ++across) {
+        SCOPED_TRACE(across);
+        const std::uint32_t expected = across >= 2 && across <= 4 ? 0x00FF0000u : kUntouched;
+        EXPECT_EQ(surface().at(7, across), expected);       // the top edge
+        EXPECT_EQ(surface().at(across, 7), expected);       // the left edge
+        EXPECT_EQ(surface().at(7, 10 + across), across >= 1 && across <= 3 ? 0x00FF0000u : kUntouched);  // the bottom edge
+    }
+    EXPECT_EQ(surface().at(7, 7), kUntouched);  // the middle: no brush
+    DeleteObject(SelectObject(dc(), pen));
+}
+
 TEST_F(PolygonSurface, BadCountsFailAndLeaveTheLastErrorAlone) {
     const POINT points[] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}};
     const INT four_and_one[] = {4, 1};
