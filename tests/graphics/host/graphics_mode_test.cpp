@@ -276,15 +276,16 @@ std::set<std::string> thread_ids() {
     return ids;
 }
 
-// Waits (up to 10 s) until none of the threads `ids` is left; false if one stays.
-bool wait_for_threads_gone(const std::set<std::string>& ids) {
+// Waits (up to 10 s) until none of the threads `ids` is left; those that stay.
+std::set<std::string> threads_left_of(const std::set<std::string>& ids) {
     // NOTE: a thread whose handle is signalled still has its last steps out of the kernel to go.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         const std::set<std::string> now = thread_ids();
-        if (std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return now.count(id) != 0; }))
-            return true;
-        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::set<std::string> left;
+        for (const std::string& id : ids)
+            if (now.count(id)) left.insert(id);
+        if (left.empty() || std::chrono::steady_clock::now() > give_up) return left;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -294,6 +295,14 @@ TEST_F(GraphicsMode, ClosingEndsTheWindowThreadAndGivesBackItsWindowAndGdiObject
     HANDLE self = GetCurrentProcess();
     DWORD windows = 0;
     DWORD objects = 0;
+#ifndef _WIN32
+    // Threads that last as long as the process and were started lazily after
+    // the first cycle: the thread that pushes drawing to the display starts
+    // with the first drawing that needs pushing, and a loaded machine's timing
+    // can put that in a later cycle. One such thread, once, is the most there
+    // is; a window thread left behind would show in every cycle.
+    std::set<std::string> lasting;
+#endif
     for (int cycle = 0; cycle < 5; ++cycle) {
         SCOPED_TRACE(cycle);
 #ifndef _WIN32
@@ -320,8 +329,11 @@ TEST_F(GraphicsMode, ClosingEndsTheWindowThreadAndGivesBackItsWindowAndGdiObject
         EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), windows);
         EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), objects);
 #ifndef _WIN32
-        EXPECT_EQ(started.size(), 1u) << "the window thread";
-        EXPECT_TRUE(wait_for_threads_gone(started));
+        EXPECT_GE(started.size(), 1u) << "the window thread";
+        const std::set<std::string> left = threads_left_of(started);
+        EXPECT_LE(started.size() - left.size(), 1u) << "only the window thread ends";
+        lasting.insert(left.begin(), left.end());
+        EXPECT_LE(lasting.size(), 1u) << "threads left behind by closing";
 #endif
     }
 }
