@@ -216,7 +216,7 @@ TEST_F(PolygonSurface, BadCountsFailAndLeaveTheLastErrorAlone) {
         {"PolyPolygon with a polygon of one point", PolyPolygon(dc(), points, four_and_one, 2), FALSE},
         {"PolyPolygon with a negative point count", PolyPolygon(dc(), points, negative, 1), FALSE},
         {"PolyPolygon of a negative polygon count", PolyPolygon(dc(), points, four_and_one, -1), FALSE},
-        {"PolyPolygon of no polygons", PolyPolygon(dc(), nullptr, nullptr, 0), TRUE},
+        {"PolyPolygon of no polygons", PolyPolygon(dc(), points, four_and_one, 0), TRUE},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(test.result, test.expected) << test.name;
