@@ -138,6 +138,8 @@ void PenStroke::finish() {
         }
         style.dashes = dashes.data();
         style.dash_count = line_pen_.run_count;
+        const ClipBounds view = usable_clip(canvas_);
+        style.view = &view;
         std::vector<StrokePoint> points(points_.size());
         std::transform(points_.begin(), points_.end(), points.begin(),
                        [](DevicePoint p) { return StrokePoint{static_cast<double>(p.x), static_cast<double>(p.y)}; });

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/gdi/raster/clip_bounds.h"
 #include "platform/gdi/raster/raster.h"
 
 namespace kelvo::gdi {
@@ -55,6 +56,11 @@ struct StrokeStyle {
     // empty pattern, or one of no length, strokes solid.
     const double* dashes = nullptr;
     int dash_count = 0;
+    // Where the stroke can show, when known (the canvas's clip): a dash
+    // pattern is cut into pieces only where the path comes near it, its place
+    // carried on without pieces elsewhere, so that a path far longer than the
+    // canvas costs what its visible part does.
+    const ClipBounds* view = nullptr;
 };
 
 // One path: `count` points, joined back to the first when closed.
@@ -81,10 +87,22 @@ struct StrokePiece {
     StrokePoint heading;
 };
 
+// A box in device pixels, edges as doubles: where dashes must be cut.
+struct StrokeBox {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
 // Cuts a path into the pieces the pattern draws (the whole path, when solid).
 // Points where the path does not move are dropped; a path that never moves is
-// one piece of one point.
-void dash_path(const StrokePath& path, const double* dashes, int dash_count, std::vector<StrokePiece>& pieces);
+// one piece of one point. Given `near`, stretches of the path more than a
+// pattern long outside it are passed over: the pattern's place moves on, and
+// a dash that runs into such a stretch ends where the stretch begins (and
+// starts again where it ends).
+void dash_path(const StrokePath& path, const double* dashes, int dash_count, std::vector<StrokePiece>& pieces,
+               const StrokeBox* near = nullptr);
 
 // Appends the outline of the path stroked with `style`.
 void outline_stroke(const StrokePath& path, const StrokeStyle& style, StrokeOutline& outline);

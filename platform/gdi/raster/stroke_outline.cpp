@@ -244,7 +244,16 @@ private:
 void outline_stroke(const StrokePath& path, const StrokeStyle& style, StrokeOutline& outline) {
     if (!(style.width > 0)) return;
     std::vector<StrokePiece> pieces;
-    dash_path(path, style.dashes, style.dash_count, pieces);
+    if (style.view && style.dash_count >= 2) {
+        // A piece's cap reaches no further than a square cap's corner; the
+        // pieces cut at the box's edge keep their caps off the view.
+        const double reach = std::max(style.width / 2 * std::sqrt(2.0), style.square_reach) + 2;
+        const StrokeBox near{style.view->left - reach, style.view->top - reach, style.view->right + reach,
+                             style.view->bottom + reach};
+        dash_path(path, style.dashes, style.dash_count, pieces, &near);
+    } else {
+        dash_path(path, style.dashes, style.dash_count, pieces);
+    }
     OutlineBuilder builder(style, outline);
     for (const StrokePiece& piece : pieces) builder.piece(piece);
 }

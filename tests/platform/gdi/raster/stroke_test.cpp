@@ -6,6 +6,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,6 +127,47 @@ TEST(Stroke, DashesRunOnAcrossSegments) {
     EXPECT_DOUBLE_EQ(pieces[1].points[0].x, 10);
     EXPECT_DOUBLE_EQ(pieces[1].points[0].y, 0);
     EXPECT_DOUBLE_EQ(pieces[1].points[1].y, 6);
+}
+
+TEST(Stroke, DashesFarFromTheViewArePassedOverWithThePatternKeptInStep) {
+    // A path 400000 pixels each way through a 100 x 100 view, back and forth:
+    // near the view the pieces are those of the whole pattern, and there are
+    // only as many as the view shows. Patterns of 2 and of 3 runs (the odd one
+    // swaps on and off each time round).
+    const StrokeBox near{0, 0, 100, 100};
+    const std::vector<std::vector<double>> patterns{{3, 2}, {2.5, 1, 0.75}, {0, 7}};
+    // Starts a pattern of 4.25 apart: an odd and an even number of whole patterns passed over.
+    for (const double start : {-200000.3, -200004.55})
+    for (const std::vector<double>& dashes : patterns) {
+        const std::vector<StrokePoint> path{{start, 5}, {200000.7, 5}, {200000.7, 60}, {start, 60}};
+        const int count = static_cast<int>(dashes.size());
+        std::vector<StrokePiece> every;
+        std::vector<StrokePiece> passed;
+        dash_path(StrokePath{path.data(), path.size(), false}, dashes.data(), count, every);
+        dash_path(StrokePath{path.data(), path.size(), false}, dashes.data(), count, passed, &near);
+        const auto in_view = [](const StrokePiece& piece) {
+            return std::all_of(piece.points.begin(), piece.points.end(),
+                               [](const StrokePoint& p) { return p.x > 2 && p.x < 98; });
+        };
+        std::vector<const StrokePiece*> shown;
+        for (const StrokePiece& piece : every) {
+            if (in_view(piece)) shown.push_back(&piece);
+        }
+        std::vector<const StrokePiece*> kept;
+        for (const StrokePiece& piece : passed) {
+            if (in_view(piece)) kept.push_back(&piece);
+        }
+        EXPECT_LT(passed.size(), 200u) << dashes.size() << " runs";
+        ASSERT_EQ(kept.size(), shown.size()) << dashes.size() << " runs";
+        ASSERT_GT(shown.size(), 20u);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_EQ(kept[i]->points.size(), shown[i]->points.size()) << i;
+            for (std::size_t k = 0; k < shown[i]->points.size(); ++k) {
+                EXPECT_NEAR(kept[i]->points[k].x, shown[i]->points[k].x, 1e-6) << dashes.size() << " runs, piece " << i;
+                EXPECT_NEAR(kept[i]->points[k].y, shown[i]->points[k].y, 1e-6) << dashes.size() << " runs, piece " << i;
+            }
+        }
+    }
 }
 
 TEST(Stroke, ZeroLengthDashesAreDotsAndRepeatsAreDropped) {
