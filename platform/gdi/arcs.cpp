@@ -1,7 +1,8 @@
 /*
  * Arc, ArcTo, AngleArc, Pie and Chord: the box and radial points taken to
  * device space, the arc's pixels found by the rasterizer (raster/arc.h) and
- * the outline stroked through curve_outline.h.
+ * the outline stroked through curve_outline.h, or through stroke_path.h for
+ * a wide pen.
  *
  * The arc is made of the pixels Ellipse draws for the same box with a 1-pixel
  * pen, from where the start radial meets the ellipse to where the end radial
@@ -25,12 +26,17 @@
  * (ERROR_NOT_SUPPORTED), a point beyond the device range, AngleArc's angles
  * that are not finite numbers or a radius beyond the device range
  * (ERROR_INVALID_PARAMETER).
- * Limits: outlines are one pixel wide whatever the pen (curve_outline.h);
- * only the part of an arc near the surface is walked, so the dash pattern of
- * an arc that starts off the surface begins where the arc comes into view;
- * Pie and Chord draw solid outlines, as Ellipse does.
+ * A pen drawn as an area (stroke_path.h) strokes the ellipse flattened
+ * (raster/arc_path.h) from the same start to the same end, with the lines
+ * that lead to or close it, as one path: its caps, joins and dashes as a
+ * polyline's; a pie's or chord's brush covers the polygon of that path
+ * first, as Polygon's does.
+ * Limits: only the part of a 1-pixel arc near the surface is walked, so the
+ * dash pattern of an arc that starts off the surface begins where the arc
+ * comes into view; Pie and Chord draw solid 1-pixel outlines, as Ellipse
+ * does.
  * Depends on: gdi_objects.h, figure_style.h, line_pen.h, curve_outline.h,
- * transform.h, raster/arc.h, raster/mix.h, kernel/last_error.h.
+ * stroke_path.h, transform.h, raster/arc.h, raster/arc_path.h, raster/polygon.h, raster/mix.h, kernel/last_error.h.
  */
 #include <algorithm>
 #include <cmath>
@@ -44,8 +50,11 @@
 #include "platform/gdi/figure_style.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/line_pen.h"
+#include "platform/gdi/stroke_path.h"
 #include "platform/gdi/raster/arc.h"
+#include "platform/gdi/raster/arc_path.h"
 #include "platform/gdi/raster/mix.h"
+#include "platform/gdi/raster/polygon.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
@@ -183,8 +192,33 @@ std::vector<DevicePoint> visible_arc(DeviceArc& arc, const RECT& clip) {
     return pixels;
 }
 
+// The arc's points for a pen drawn as an area: the ellipse flattened.
+void append_arc_points(const DeviceArc& arc, std::vector<DevicePoint>& points) {
+    flatten_arc(arc.box, arc.sweep, points);
+}
+
+// Draws an open arc with a pen drawn as an area, after a line from `lead_from` to its start when given.
+BOOL draw_wide_open_arc(PenStroke& stroke, const DeviceArc& arc, const DevicePoint* lead_from) {
+    try {
+        std::vector<DevicePoint> points;
+        if (lead_from) points.push_back(*lead_from);
+        if (!arc.empty) {
+            append_arc_points(arc, points);
+        } else if (lead_from) {
+            points.push_back(arc.start);
+        }
+        stroke.add(points.data(), points.size(), /*closed=*/false);
+        stroke.finish();
+    } catch (const std::bad_alloc&) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+    }
+    return TRUE;
+}
+
 // Draws an open arc with the pen, after a line from `lead_from` to its start when given.
 BOOL draw_open_arc(const DeviceContext& dc, const Target& target, DeviceArc& arc, const DevicePoint* lead_from) {
+    PenStroke stroke(dc);
+    if (stroke.wide()) return draw_wide_open_arc(stroke, arc, lead_from);
     std::vector<OutlinePiece> path;
     try {
         OutlinePiece curve;
@@ -209,9 +243,53 @@ BOOL draw_open_arc(const DeviceContext& dc, const Target& target, DeviceArc& arc
     return TRUE;
 }
 
+// The area a pie or chord's brush may cover, `reach` pixels round its box, within the clip.
+ClipBounds cut_area(const DeviceArc& arc, const RECT& clip, int reach) {
+    return {static_cast<int>(std::max<std::int64_t>(clip.left, static_cast<std::int64_t>(arc.box.left) - reach)),
+            static_cast<int>(std::max<std::int64_t>(clip.top, static_cast<std::int64_t>(arc.box.top) - reach)),
+            static_cast<int>(std::min<std::int64_t>(clip.right, static_cast<std::int64_t>(arc.box.right) + reach + 1)),
+            static_cast<int>(std::min<std::int64_t>(clip.bottom, static_cast<std::int64_t>(arc.box.bottom) + reach + 1))};
+}
+
+// Draws a pie or a chord with a pen drawn as an area: the ellipse flattened,
+// closed through the centre or by the chord, the brush over the polygon of
+// those points (as Polygon covers it) and the pen along them, each under the
+// DC's binary raster operation, as Polygon draws; brush and pen so follow
+// one outline.
+BOOL draw_wide_closed_arc(const DeviceContext& dc, const Target& target, PenStroke& stroke, const DeviceArc& arc,
+                          Cut cut) {
+    try {
+        std::vector<DevicePoint> points;
+        append_arc_points(arc, points);
+        if (cut == Cut::pie) points.push_back(arc.centre);
+        PaintStorage storage;
+        const Paint paint = paint_of(dc, storage);
+        const ClipBounds area = cut_area(arc, target.writable, 0);
+        if (paint.kind != Paint::Kind::none && !area.empty()) {
+            draw_mixed(canvas_of(target), area, dc.rop2, [&](const Canvas& canvas, int dx, int dy) {
+                std::vector<FixedPoint> fixed;
+                fixed.reserve(points.size());
+                for (const DevicePoint& p : points) {
+                    fixed.push_back(fixed_point(static_cast<std::int64_t>(p.x) + dx, static_cast<std::int64_t>(p.y) + dy));
+                }
+                const int count = static_cast<int>(fixed.size());
+                fill_polygons(canvas, fixed.data(), &count, 1, FillRule::alternate, moved(paint, dx, dy));
+            });
+            if (target.notify) target.notify->damaged({area.left, area.top, area.right, area.bottom});
+        }
+        stroke.add(points.data(), points.size(), /*closed=*/true);
+        stroke.finish();
+    } catch (const std::bad_alloc&) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+    }
+    return TRUE;
+}
+
 // Draws a pie or a chord: the brush over its part of the ellipse, the pen round it.
 BOOL draw_closed_arc(const DeviceContext& dc, const Target& target, DeviceArc& arc, Cut cut) {
     if (arc.empty) return TRUE;
+    PenStroke wide_pen(dc);
+    if (wide_pen.wide()) return draw_wide_closed_arc(dc, target, wide_pen, arc, cut);
     const Stroke stroke = stroke_of(dc);
     PaintStorage storage;
     std::vector<OutlinePiece> path;
@@ -238,11 +316,7 @@ BOOL draw_closed_arc(const DeviceContext& dc, const Target& target, DeviceArc& a
     }
     const RECT& clip = target.writable;
     if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
-    const int reach = stroke.visible ? stroke.width / 2 + 1 : 0;
-    const ClipBounds area{static_cast<int>(std::max<std::int64_t>(clip.left, static_cast<std::int64_t>(arc.box.left) - reach)),
-                          static_cast<int>(std::max<std::int64_t>(clip.top, static_cast<std::int64_t>(arc.box.top) - reach)),
-                          static_cast<int>(std::min<std::int64_t>(clip.right, static_cast<std::int64_t>(arc.box.right) + reach + 1)),
-                          static_cast<int>(std::min<std::int64_t>(clip.bottom, static_cast<std::int64_t>(arc.box.bottom) + reach + 1))};
+    const ClipBounds area = cut_area(arc, clip, stroke.visible ? stroke.width / 2 + 1 : 0);
     CutShape shape;
     shape.cut = cut;
     shape.sweep = arc.sweep;

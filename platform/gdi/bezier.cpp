@@ -1,7 +1,8 @@
 /*
  * PolyBezier and PolyBezierTo: cubic Bézier curves, each flattened into a
- * polyline (raster/bezier.h) and stroked through curve_outline.h with the
- * DC's pen, its pattern running on across every curve of the call.
+ * polyline (raster/bezier.h) and the call's curves drawn as one path with the
+ * DC's pen (stroke_path.h): a 1-pixel pen's pattern runs on across every
+ * curve, a wide pen joins them.
  *
  * PolyBezier takes 1 + 3n points (a start, then two control points and an
  * end for each curve) and neither uses nor moves the current position; the
@@ -11,8 +12,7 @@
  * invalid DC (ERROR_INVALID_HANDLE); a count of the wrong form, a null array
  * or a point beyond the device range (ERROR_INVALID_PARAMETER); a DC holding
  * a 1-bit bitmap (ERROR_NOT_SUPPORTED).
- * Limits: one pixel wide whatever the pen (curve_outline.h).
- * Depends on: gdi_objects.h, line_pen.h, curve_outline.h, transform.h,
+ * Depends on: gdi_objects.h, stroke_path.h, transform.h,
  * raster/bezier.h, kernel/last_error.h.
  */
 #include <cstdint>
@@ -21,9 +21,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/gdi/curve_outline.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/line_pen.h"
+#include "platform/gdi/stroke_path.h"
 #include "platform/gdi/raster/bezier.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
@@ -53,24 +52,17 @@ BOOL draw_curves(const DeviceContext& dc, const POINT& start, const POINT* point
     for (DWORD i = 0; i < count; ++i) {
         if (!device_point(dc, points[i], device[i + 1])) return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    if (!pen_draws(dc)) return TRUE;
-    std::vector<OutlinePiece> path;
+    PenStroke stroke(dc);
     try {
         std::vector<DevicePoint> polyline;
         for (std::size_t i = 0; i + 3 < device.size(); i += 3) {
             flatten_bezier(device[i], device[i + 1], device[i + 2], device[i + 3], polyline);
         }
-        for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
-            OutlinePiece segment;
-            segment.from = polyline[i];
-            segment.to = polyline[i + 1];
-            path.push_back(segment);
-        }
+        stroke.add(polyline.data(), polyline.size(), /*closed=*/false);
+        stroke.finish();
     } catch (const std::bad_alloc&) {
         return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }
-    draw_outline(canvas_of(target), path, line_pen_of(dc), 0);
-    report_damage(target, path, nullptr);
     return TRUE;
 }
 

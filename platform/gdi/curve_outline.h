@@ -1,11 +1,10 @@
 /*
- * The one place where the outlines of arcs, pies, chords and Bézier curves
- * are drawn: a path of pieces (runs of an ellipse's outline pixels and
- * straight segments) stroked with a LinePen, the pen's pattern running on
- * from piece to piece.
+ * The 1-pixel outlines of arcs, pies and chords: a path of pieces (runs of
+ * an ellipse's outline pixels and straight segments) stroked with a LinePen,
+ * the pen's pattern running on from piece to piece. Pens drawn as areas take
+ * the arc flattened into points through stroke_path.h instead.
  *
- * Limits: every outline is one pixel wide for now; wide pens will stroke the
- * same path here. A segment leaves out its end point, as lines do.
+ * A segment leaves out its end point, as lines do.
  * Depends on: gdi_objects.h, raster/raster.h, raster/arc.h.
  */
 #ifndef KELVO_PLATFORM_GDI_CURVE_OUTLINE_H

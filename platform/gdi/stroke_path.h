@@ -49,6 +49,10 @@ public:
     // False when the DC's target is not one the stand-in draws on (not 32-bit).
     bool drawable() const;
 
+    // Whether the pen draws as an area (and so wants paths as points) rather
+    // than as 1-pixel lines.
+    bool wide() const { return wide_; }
+
     // A path in device points, closed back to its first point or not; the
     // dash pattern starts afresh with it. Throws std::bad_alloc.
     void add(const DevicePoint* points, std::size_t count, bool closed);

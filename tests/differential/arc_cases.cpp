@@ -2,7 +2,7 @@
 // class, partly off the canvas or given corner to corner the other way round,
 // with radial points anywhere (at the centre and far off among them), both
 // arc directions, both graphics modes, every binary raster operation, solid,
-// dashed, dotted and null pens, and every brush kind.
+// dashed, dotted and null pens 1 to 12 wide, and every brush kind.
 //
 // As in the ellipse cases, under Wine an advanced-mode box more than two
 // pixels across is given one pixel larger on the right and at the bottom
@@ -13,8 +13,10 @@
 // The cases that still differ from Wine do so in ways the known-differences
 // list records: the pixel an arc starts or ends on and so where the lines meet
 // it (ArcStartsAndEndsOnOtherPixels), dashes along arcs
-// (ArcDashPatternRunsOtherwise), and the brush of a pie or chord without a pen
-// or under another raster operation (PieAndChordBrushWithoutPenIsThePolygons).
+// (ArcDashPatternRunsOtherwise), the brush of a pie or chord without a pen
+// or under another raster operation (PieAndChordBrushWithoutPenIsThePolygons),
+// and wide pens' bands, wider on one side under Wine
+// (SlantedWideLineIsWiderOnOneSide).
 // AngleArc's angles are never NaN here (AngleArcDrawsAnglesThatAreNotNumbers).
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +33,7 @@ using probe::Random;
 
 enum class Call { arc, arc_to, angle_arc, pie, chord };
 const char* const kCallNames[] = {"Arc", "ArcTo", "AngleArc", "Pie", "Chord"};
-// Pens: CreatePen of PS_SOLID, PS_NULL, PS_DASH and PS_DOT, 1 pixel wide.
+// Pens: CreatePen of PS_SOLID, PS_NULL, PS_DASH and PS_DOT, mostly 1 pixel wide.
 constexpr int kPenStyles[] = {PS_SOLID, PS_NULL, PS_DASH, PS_DOT};
 constexpr int kPenKinds = 4;
 
@@ -40,6 +42,7 @@ struct Case {
     bool advanced = false;
     bool clockwise = false;
     int pen = 0;
+    int width = 1;
     int brush = 1;
     int rop2 = R2_COPYPEN;
     bool opaque = true;
@@ -92,6 +95,7 @@ Case random_case(Random& random) {
     c.radius = random.below(4) == 0 ? random.between(0, 6) : random.between(7, 120);
     c.start_angle = random.between(-400, 400);
     c.sweep_angle = random.below(8) == 0 ? random.between(-800, 800) : random.between(-360, 360);
+    c.width = random.below(4) == 0 ? random.between(2, 12) : 1;
     return c;
 }
 
@@ -135,7 +139,7 @@ bool draw_call(const Case& c, HDC dc) {
 
 bool draw(const Case& c, HDC dc) {
     HPEN pen = kPenStyles[c.pen] == PS_NULL ? static_cast<HPEN>(GetStockObject(NULL_PEN))
-                                            : CreatePen(kPenStyles[c.pen], 1, probe::kPenColor);
+                                            : CreatePen(kPenStyles[c.pen], c.width, probe::kPenColor);
     HBRUSH brush = probe::make_brush(c.brush);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     HGDIOBJ old_brush = SelectObject(dc, brush);
@@ -161,6 +165,7 @@ bool draw(const Case& c, HDC dc) {
 const char* known_difference_of(const Case& c) {
     const bool closed = c.call == Call::pie || c.call == Call::chord;
     if (closed && (kPenStyles[c.pen] == PS_NULL || c.rop2 != R2_COPYPEN)) return "PieAndChordBrushWithoutPenIsThePolygons";
+    if (c.width > 1 && kPenStyles[c.pen] != PS_NULL) return "SlantedWideLineIsWiderOnOneSide";
     if (!closed && (kPenStyles[c.pen] == PS_DASH || kPenStyles[c.pen] == PS_DOT)) return "ArcDashPatternRunsOtherwise";
     return "ArcStartsAndEndsOnOtherPixels";
 }
@@ -179,7 +184,7 @@ std::string describe(const Case& c) {
                       c.advanced ? "advanced" : "compatible", c.clockwise ? "clockwise" : "counterclockwise",
                       static_cast<long>(c.from.x), static_cast<long>(c.from.y));
     }
-    return std::string(text) + " pen=" + std::to_string(c.pen) + " brush=" + std::to_string(c.brush) +
+    return std::string(text) + " pen=" + std::to_string(c.pen) + " width=" + std::to_string(c.width) + " brush=" + std::to_string(c.brush) +
            " rop2=" + std::to_string(c.rop2) + (c.opaque ? " opaque" : " transparent") + probe::known_difference(
                known_difference_of(c));
 }

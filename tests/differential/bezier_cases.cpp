@@ -1,10 +1,11 @@
 // Bézier cases: PolyBezier and PolyBezierTo of one to three curves through
 // points on the canvas, near one another (tight bends, cusps, loops) and off
-// the canvas, with solid, dashed and dotted pens on both backgrounds, and
-// every binary raster operation now and then.
+// the canvas, with solid, dashed and dotted pens on both backgrounds, pens 2
+// to 12 wide now and then, and every binary raster operation now and then.
 //
 // Wine flattens curves into other segments than the stand-in, so many cases
-// differ by a few pixels a pixel apart (BezierFlattenedIntoOtherSegments).
+// differ by a few pixels a pixel apart (BezierFlattenedIntoOtherSegments);
+// wide pens' bands lie wider on one side (SlantedWideLineIsWiderOnOneSide).
 // The current position is not part of a case: Wine moves it for PolyBezier
 // too (PolyBezierMovesTheCurrentPosition).
 #include <cstdio>
@@ -23,6 +24,7 @@ constexpr int kPenStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT};
 struct Case {
     bool to = false;  // PolyBezierTo, from the first point as the current position
     int pen = 0;
+    int width = 1;
     int rop2 = R2_COPYPEN;
     bool opaque = true;
     std::vector<POINT> points;  // 1 + 3n
@@ -46,11 +48,12 @@ Case make_case(std::uint64_t seed, int index) {
     c.opaque = random.below(2) == 1;
     const int curves = random.between(1, 3);
     for (int i = 0; i < 1 + 3 * curves; ++i) c.points.push_back(next_point(random, c.points));
+    c.width = random.below(4) == 0 ? random.between(2, 12) : 1;
     return c;
 }
 
 bool draw(const Case& c, HDC dc) {
-    HPEN pen = CreatePen(kPenStyles[c.pen], 1, probe::kPenColor);
+    HPEN pen = CreatePen(kPenStyles[c.pen], c.width, probe::kPenColor);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     SetBkMode(dc, c.opaque ? OPAQUE : TRANSPARENT);
     SetROP2(dc, c.rop2);
@@ -68,13 +71,14 @@ bool draw(const Case& c, HDC dc) {
 
 std::string describe(const Case& c) {
     std::string text = c.to ? "PolyBezierTo" : "PolyBezier";
-    text += " pen=" + std::to_string(c.pen) + " rop2=" + std::to_string(c.rop2) + (c.opaque ? " opaque" : " transparent");
+    text += " pen=" + std::to_string(c.pen) + " width=" + std::to_string(c.width) + " rop2=" + std::to_string(c.rop2) + (c.opaque ? " opaque" : " transparent");
     text += " points=";
     for (std::size_t i = 0; i < c.points.size(); ++i) {
         text += (i ? "," : "") + std::to_string(c.points[i].x) + "," + std::to_string(c.points[i].y);
     }
-    // Every curve may be cut into other segments under Wine.
-    return text + probe::known_difference("BezierFlattenedIntoOtherSegments");
+    // Every curve may be cut into other segments under Wine, and a wide pen's band lies wider on one side.
+    return text + probe::known_difference(c.width > 1 ? "SlantedWideLineIsWiderOnOneSide"
+                                                      : "BezierFlattenedIntoOtherSegments");
 }
 
 bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {

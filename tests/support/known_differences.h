@@ -101,9 +101,9 @@ inline constexpr char AngleArcDrawsAnglesThatAreNotNumbers[] =
     "something and returns TRUE; the stand-in refuses such angles (FALSE, ERROR_INVALID_PARAMETER), "
     "drawing nothing, since no arc is described by them";
 inline constexpr char SlantedWideLineIsWiderOnOneSide[] =
-    "a slanted line drawn with a geometric pen wider than a pixel: Wine covers up to two pixels more along "
-    "one edge of the band than the pen's width centred on the path, which is how the platform documents a "
-    "geometric pen's stroke (lines along the axes are drawn alike)";
+    "a slanted line, or an arc, pie, chord or Bezier curve, drawn with a geometric pen wider than a pixel: "
+    "Wine covers up to two pixels more along one edge of the band than the pen's width centred on the path, "
+    "which is how the platform documents a geometric pen's stroke (lines along the axes are drawn alike)";
 
 inline constexpr char GeometricDotsWithCapsDrawOneDot[] =
     "a geometric PS_DOT pen with round or square end caps: Wine draws the first dot alone, where the "

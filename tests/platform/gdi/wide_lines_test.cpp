@@ -1,12 +1,14 @@
 // Wide pens at the GDI level, as the platform draws them: the pixels of wide
 // lines along the axes with each end cap, round caps and joins, dashes that
 // hold their caps, each pixel of one call met once by a raster operation,
-// the miter limit's calls, and where Wine draws otherwise than the
-// documented geometry. Uses the platform's API only, so it also builds for
+// the miter limit's calls, arcs, pies, chords and Bézier curves taking the
+// pen's width along them, and where Wine draws otherwise than the documented
+// geometry. Uses the platform's API only, so it also builds for
 // Windows and runs under Wine.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -241,6 +243,68 @@ TEST_F(WideLines, GeometricDotsWithCapsRepeat) {
     EXPECT_EQ(at(2, 5), 0x00FFFFFFu);
     EXPECT_EQ(at(8, 5), 0x00FFFFFFu) << "the second dot";
     EXPECT_EQ(at(5, 5), kUntouched) << "a gap";
+}
+
+TEST_F(WideLines, CurvesAndTheLinesThatCloseThemTakeThePensWidth) {
+    // The box (1, 1)-(23, 23) draws the circle of radius 10.5 round
+    // (11.5, 11.5); the radials pick its top right quarter. A pen 5 wide
+    // covers a pixel either side of the curve and stays 6 pixels off it.
+    struct Curve {
+        const char* what;
+        BOOL (*draw)(HDC);
+        std::vector<POINT> covered;
+        std::vector<POINT> untouched;
+    };
+    const auto on_circle = [](double degrees, double radius) {
+        const double radians = degrees * 3.14159265358979323846 / 180;
+        return POINT{static_cast<LONG>(std::lround(11.5 + radius * std::cos(radians))),
+                     static_cast<LONG>(std::lround(11.5 - radius * std::sin(radians)))};
+    };
+    std::vector<POINT> along;
+    std::vector<POINT> inside;
+    for (const double degrees : {25.0, 45.0, 65.0}) {
+        for (const double radius : {9.3, 10.5, 11.7}) along.push_back(on_circle(degrees, radius));
+        inside.push_back(on_circle(degrees, 4.5));
+    }
+    std::vector<POINT> off_arc;
+    for (const double degrees : {135.0, 200.0, 250.0, 315.0}) off_arc.push_back(on_circle(degrees, 10.5));
+    const std::vector<POINT> beside_radius = {{16, 11}, {16, 12}, {16, 13}, {20, 12}};
+    const std::vector<POINT> below_radius = {{16, 17}, {20, 17}};
+    auto with = [](std::vector<POINT> a, const std::vector<POINT>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Curve curves[] = {
+        {"Arc", [](HDC dc) { return Arc(dc, 1, 1, 23, 23, 23, 12, 12, 0); }, along, with(off_arc, inside)},
+        {"Pie", [](HDC dc) { return Pie(dc, 1, 1, 23, 23, 23, 12, 12, 0); }, with(along, beside_radius),
+         with(off_arc, below_radius)},
+        {"Chord", [](HDC dc) { return Chord(dc, 1, 1, 23, 23, 23, 12, 12, 0); }, along,
+         with(off_arc, {{4, 12}, {12, 18}})},
+        {"AngleArc",
+         [](HDC dc) {
+             MoveToEx(dc, 22, 12, nullptr);
+             return AngleArc(dc, 12, 12, 10, 0, 90);
+         },
+         {{12, 2}, {12, 3}, {19, 5}, {18, 6}}, {{4, 12}, {12, 20}, {8, 8}}},
+        {"PolyBezier",
+         [](HDC dc) {
+             const POINT arch[] = {{2, 20}, {8, 2}, {16, 2}, {22, 20}};
+             return PolyBezier(dc, arch, 4);
+         },
+         {{12, 5}, {12, 6}, {12, 7}, {12, 8}}, {{12, 1}, {12, 13}, {12, 20}}},
+    };
+    use(CreatePen(PS_SOLID, 5, kPenColor));
+    SelectObject(dc(), GetStockObject(NULL_BRUSH));
+    for (const Curve& curve : curves) {
+        clear();
+        ASSERT_TRUE(curve.draw(dc())) << curve.what;
+        for (const POINT& p : curve.covered) {
+            EXPECT_EQ(at(p.x, p.y), 0x00FFFFFFu) << curve.what << " at " << p.x << "," << p.y;
+        }
+        for (const POINT& p : curve.untouched) {
+            EXPECT_EQ(at(p.x, p.y), kUntouched) << curve.what << " at " << p.x << "," << p.y;
+        }
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
  * sweeps either way, of a whole turn, a half turn and more, chords, solid and
  * masked tiled paint, narrowed clips, bottom-up canvases); and arc_pixels
  * held to what Ellipse draws: every arc pixel is one of the ellipse's 1-pixel
- * outline, each once, within the sweep, and a whole turn is all of them.
+ * outline, each once, within the sweep, and a whole turn is all of them;
+ * flatten_arc's polyline for wide pens kept to the ellipse and the sweep.
  */
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/gdi/raster/arc.h"
+#include "platform/gdi/raster/arc_path.h"
 #include "platform/gdi/raster/raster.h"
 #include "tests/platform/gdi/raster/raster_test_canvas.h"
 
@@ -177,6 +180,108 @@ TEST(ArcPixels, WithinSweepDecidesTheRadialsThemselvesAsInside) {
     for (const Row& row : rows) {
         EXPECT_EQ(within_sweep(row.sweep, row.x2, row.y2), row.inside) << describe(Box{}, row.sweep) << " at " << row.x2
                                                                        << "," << row.y2;
+    }
+}
+
+// The distance from (x, y) to the line through the centre along `radial`, in pixels.
+double off_radial(const Radial& radial, double x, double y) {
+    const double length = std::hypot(static_cast<double>(radial.x2), static_cast<double>(radial.y2));
+    return length == 0 ? std::fabs(y) : std::fabs(radial.x2 * y - radial.y2 * x) / length;
+}
+
+// The distance from (x, y) to the ellipse of radii a and b round the origin,
+// found by sampling its angle ever more finely round the nearest sample.
+double distance_to_ellipse(double x, double y, double a, double b) {
+    constexpr double kTurn = 6.283185307179586;
+    double best_t = 0;
+    double best = HUGE_VAL;
+    double from = 0;
+    double span = kTurn;
+    for (int pass = 0; pass < 6; ++pass) {
+        for (int k = 0; k <= 200; ++k) {
+            const double t = from + span * k / 200;
+            const double d = std::hypot(x - a * std::cos(t), y - b * std::sin(t));
+            if (d < best) {
+                best = d;
+                best_t = t;
+            }
+        }
+        span /= 50;
+        from = best_t - span / 2;
+    }
+    return best;
+}
+
+TEST(ArcPath, FollowsTheEllipseWithinTheSweepFromEndToEnd) {
+    std::mt19937 random(11);
+    for (int i = 0; i < 400; ++i) {
+        Box box = random_box(random, 200, 200);
+        ArcSweep sweep = random_sweep(random);
+        if (sweep.start.x2 == 0 && sweep.start.y2 == 0) sweep.start = {1, 0};
+        if (sweep.end.x2 == 0 && sweep.end.y2 == 0) sweep.end = {1, 0};
+        std::vector<DevicePoint> points;
+        flatten_arc(box, sweep, points);
+        ASSERT_FALSE(points.empty()) << describe(box, sweep);
+        const double cx = (box.left + box.right) / 2.0;
+        const double cy = (box.top + box.bottom) / 2.0;
+        const double a = (box.right - box.left) / 2.0;
+        const double b = (box.bottom - box.top) / 2.0;
+        const bool whole = sweep.start.x2 * sweep.end.y2 == sweep.start.y2 * sweep.end.x2 &&
+                           sweep.start.x2 * sweep.end.x2 + sweep.start.y2 * sweep.end.y2 > 0;
+        if (whole) {
+            EXPECT_TRUE(points.front().x == points.back().x && points.front().y == points.back().y)
+                << "case " << i << " " << describe(box, sweep) << ": the whole ellipse closes";
+        }
+        const double step = 2 * std::sqrt(std::max(a, b)) + 2;  // a chord a quarter pixel off the curve, and rounding
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const double x = points[k].x - cx;
+            const double y = points[k].y - cy;
+            if (a >= 3 && b >= 3) {
+                ASSERT_LE(distance_to_ellipse(x, y, a, b), 1.0)
+                    << "case " << i << " " << describe(box, sweep) << " point " << k;
+            }
+            if (k > 0) {
+                ASSERT_LE(std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y), step)
+                    << "case " << i << " " << describe(box, sweep) << " point " << k;
+            }
+            // Within the sweep, but for rounding next to its radials.
+            if (off_radial(sweep.start, x, y) > 1 && off_radial(sweep.end, x, y) > 1) {
+                ASSERT_TRUE(within_sweep(sweep, 2 * points[k].x - (box.left + box.right),
+                                         2 * points[k].y - (box.top + box.bottom)))
+                    << "case " << i << " " << describe(box, sweep) << " point " << k;
+            }
+        }
+        if (a >= 3 && b >= 3 && !whole) {
+            // The ends lie on their radials, on their side of the centre.
+            const DevicePoint& first = points.front();
+            const DevicePoint& last = points.back();
+            EXPECT_LE(off_radial(sweep.start, first.x - cx, first.y - cy), 1.0) << "case " << i << " " << describe(box, sweep);
+            EXPECT_GE(sweep.start.x2 * (first.x - cx) + sweep.start.y2 * (first.y - cy), 0) << "case " << i;
+            EXPECT_LE(off_radial(sweep.end, last.x - cx, last.y - cy), 1.0) << "case " << i << " " << describe(box, sweep);
+            EXPECT_GE(sweep.end.x2 * (last.x - cx) + sweep.end.y2 * (last.y - cy), 0) << "case " << i;
+        }
+    }
+}
+
+TEST(ArcPath, DegenerateBoxesGiveFewPointsOnTheirSegment) {
+    const struct {
+        Box box;
+        ArcSweep sweep;
+    } cases[] = {
+        {{5, 5, 5, 5}, {{2, 0}, {0, 2}, Turn::counterclockwise}},
+        {{0, 7, 30, 7}, {{2, 1}, {2, 1}, Turn::clockwise}},
+        {{4, 0, 4, 50}, {{-1, -3}, {1, 5}, Turn::counterclockwise}},
+        {{-134217728, -134217728, 134217728, 134217728}, {{1, 0}, {1, 0}, Turn::counterclockwise}},
+    };
+    for (const auto& c : cases) {
+        std::vector<DevicePoint> points;
+        flatten_arc(c.box, c.sweep, points);
+        ASSERT_FALSE(points.empty()) << describe(c.box, c.sweep);
+        EXPECT_LE(points.size(), (1u << 17) + 1) << describe(c.box, c.sweep);
+        for (const DevicePoint& p : points) {
+            ASSERT_TRUE(p.x >= c.box.left && p.x <= c.box.right && p.y >= c.box.top && p.y <= c.box.bottom)
+                << describe(c.box, c.sweep) << " point " << p.x << "," << p.y;
+        }
     }
 }
 
