@@ -86,11 +86,23 @@ write("gdi_dib", {
 })
 
 # gdi_drawing: operations 0 DC, 1 bitmap, 2 pen, 3 brush, 4 font, 5 select,
-# 6 delete, 7 Ellipse, 8 BitBlt, 9 transform, 10 DC state, 11 GetObject.
+# 6 delete, 7 Ellipse, 8 BitBlt, 9 transform, 10 DC state, 11 GetObject,
+# 12 ExtCreatePen, 13 the other figures (a call byte, eight fields, points).
 
 
 def op(code, fmt="", *fields):
     return struct.pack("<B" + fmt, code, *fields)
+
+
+def as_int(number):
+    """A float's bits as the int field that carries them."""
+    return struct.unpack("<i", struct.pack("<f", number))[0]
+
+
+def figure(call, *fields, points=()):
+    """Operation 13 on the first DC: the call, its eight fields (zeros after those given), small points."""
+    fields = list(fields) + [0] * (8 - len(fields))
+    return op(13, "BB8iB", 0, call, *fields, len(points)) + b"".join(struct.pack("<Bbb", 0, x, y) for x, y in points)
 
 
 surfaces = op(1, "BBB", 32, 32, 1) + op(1, "BBB", 16, 16, 3) + op(5, "BBB", 0, 0, 0) + op(5, "BBB", 1, 1, 0)
@@ -105,6 +117,12 @@ write("gdi_drawing", {
                          op(7, "iiii", 0, 0, 31, 31) + op(11, "Bb", 1, 41),
     "font_and_state": surfaces + op(4) + b"\x10\0\0\0" + bytes(24) + b"System" + op(10, "BBii", 0, 3, 5, 6) +
                       op(10, "BBii", 0, 4, 3, 3) + op(10, "BBii", 0, 5, 3, 3),
+    "wide_curves": surfaces + op(12, "IIBIBB", 0x00012100, 7, 0, 0xFFFFFF, 0, 0) + op(5, "BBB", 0, 2, 0) +
+                   figure(0, 2, 2, 30, 30, 30, 16, 16, 2) +
+                   figure(2, -(1 << 27), -(1 << 27), 1 << 27, 1 << 27, 5, 0, 0, 5) +
+                   figure(4, 16, 16, 12, as_int(45.0), as_int(-270.0)) +
+                   figure(5, points=[(0, 30), (10, -20), (20, 60), (30, 0)]) +
+                   figure(10, 3, 4, 0, 0, 0, 1, points=[(1, 1), (20, 1), (20, 20), (1, 20), (5, 5), (9, 5), (9, 9)]),
 })
 
 # graphics_surface: operations 0 new surface, 1 copy, 2 resize, 3 select,

@@ -1,12 +1,15 @@
 // Fuzzes sequences of GDI calls with arbitrary arguments on small memory DCs:
-// pens, brushes and fonts of any style made, selected and deleted (selected
-// or not), ellipses with extreme boxes, BitBlt between the DCs with any
+// pens (CreatePen's and ExtCreatePen's), brushes and fonts of any style made,
+// selected and deleted (selected or not), ellipses with extreme boxes, every
+// other figure (lines, rectangles, polygons, arcs, pies, chords, Bézier
+// curves) with any points, counts and angles, BitBlt between the DCs with any
 // rectangle and raster operation, any world transform and graphics mode,
 // pixels read and set. Handles come from a pool that keeps deleted ones, so
 // stale handles are used too. The input is a run of records, each an
 // operation byte and its fields (see fuzz/make_seeds.py).
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -183,6 +186,96 @@ void ellipse(State& state, ByteReader& in) {
     call_checked([&] { return Ellipse(dc, left, top, right, bottom); }, kFalseFails);
 }
 
+void make_extended_pen(State& state, ByteReader& in) {
+    const DWORD style = in.take<std::uint32_t>();
+    const DWORD width = in.take<std::uint32_t>();
+    LOGBRUSH brush{};
+    brush.lbStyle = in.take<std::uint8_t>() % 4;  // solid, null, hatched, pattern
+    brush.lbColor = in.take<COLORREF>();
+    brush.lbHatch = brush.lbStyle == BS_PATTERN ? reinterpret_cast<ULONG_PTR>(pick_object(state, in.take<std::uint8_t>()))
+                                                : in.take<std::uint8_t>();
+    // A style array of up to 17 entries (16 is the platform's most), or none given with a count.
+    DWORD entries[17];
+    const std::uint8_t count = in.take<std::uint8_t>();
+    for (std::uint8_t i = 0; i < count % 18; ++i) entries[i] = in.take<std::uint16_t>();
+    const DWORD given = (count & 0x80) ? count : count % 18;
+    const DWORD* array = (count & 0x40) ? nullptr : entries;
+    if (given > 17 && array) return;  // a count longer than the array is the caller's overrun, not the stand-in's
+    keep(state, call_checked([&] { return ExtCreatePen(style, width, &brush, given, array); }, kNullFails));
+}
+
+// Up to 64 points from the input, most near the bitmaps, some anywhere.
+std::vector<POINT> take_points(ByteReader& in) {
+    std::vector<POINT> points(in.take<std::uint8_t>() % 65);
+    for (POINT& p : points) {
+        if (in.take<std::uint8_t>() & 1) {
+            p = {in.take<std::int32_t>(), in.take<std::int32_t>()};
+        } else {
+            p = {in.take<std::int8_t>(), in.take<std::int8_t>()};
+        }
+    }
+    return points;
+}
+
+void figure(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    const std::uint8_t call = in.take<std::uint8_t>();
+    int v[8];
+    for (int& value : v) value = in.take<std::int32_t>();
+    std::vector<POINT> points = take_points(in);
+    // Counts of any value are refused before the array is read when they exceed it; these stay within it.
+    const DWORD count = static_cast<DWORD>(points.size());
+    const POINT* array = points.empty() ? nullptr : points.data();
+    switch (call % 16) {
+        case 0: call_checked([&] { return Arc(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }, kFalseFails); break;
+        case 1: call_checked([&] { return ArcTo(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }, kFalseFails); break;
+        case 2: call_checked([&] { return Pie(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }, kFalseFails); break;
+        case 3: call_checked([&] { return Chord(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }, kFalseFails); break;
+        case 4: {
+            float start;
+            float sweep;
+            std::memcpy(&start, &v[3], sizeof start);
+            std::memcpy(&sweep, &v[4], sizeof sweep);
+            call_checked([&] { return AngleArc(dc, v[0], v[1], static_cast<DWORD>(v[2]), start, sweep); }, kFalseFails);
+            break;
+        }
+        case 5: call_checked([&] { return PolyBezier(dc, array, count); }, kFalseFails); break;
+        case 6: call_checked([&] { return PolyBezierTo(dc, array, count); }, kFalseFails); break;
+        // NOTE: too few points fail without an error, as on the platform.
+        case 7: Polygon(dc, array, static_cast<int>(count)); break;
+        case 8: Polyline(dc, array, static_cast<int>(count)); break;
+        case 9: PolylineTo(dc, array, count); break;
+        case 10: {
+            // Polygons of the points split as the fields say.
+            INT counts[4];
+            int left = static_cast<int>(count);
+            int polygons = 0;
+            for (int i = 0; i < 4 && left > 0; ++i, ++polygons) {
+                counts[i] = (i == 3) ? left : std::min(left, static_cast<int>(static_cast<unsigned>(v[i]) % 9));
+                left -= counts[i];
+            }
+            if (v[5] & 1) {
+                PolyPolygon(dc, array, counts, polygons);
+            } else {
+                DWORD line_counts[4];
+                for (int i = 0; i < polygons; ++i) line_counts[i] = static_cast<DWORD>(counts[i]);
+                PolyPolyline(dc, array, line_counts, static_cast<DWORD>(polygons));
+            }
+            break;
+        }
+        case 11: call_checked([&] { return RoundRect(dc, v[0], v[1], v[2], v[3], v[4], v[5]); }, kFalseFails); break;
+        case 12: call_checked([&] { return Rectangle(dc, v[0], v[1], v[2], v[3]); }, kFalseFails); break;
+        case 13: call_checked([&] { return LineTo(dc, v[0], v[1]); }, kFalseFails); break;
+        case 14: SetArcDirection(dc, v[0]); SetPolyFillMode(dc, v[1]); SetROP2(dc, v[2]); break;
+        default: {
+            float limit;
+            std::memcpy(&limit, &v[0], sizeof limit);
+            SetMiterLimit(dc, limit, nullptr);
+            break;
+        }
+    }
+}
+
 void bit_blt(State& state, ByteReader& in) {
     HDC to = pick_dc(state, in.take<std::uint8_t>());
     HDC from = pick_dc(state, in.take<std::uint8_t>());
@@ -276,7 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.dc_live[i] = state.dcs[i] != nullptr;
     }
     while (!in.empty()) {
-        switch (in.take<std::uint8_t>() % 12) {
+        switch (in.take<std::uint8_t>() % 14) {
             case 0: make_dc(state, in); break;
             case 1: make_bitmap(state, in); break;
             case 2: make_pen(state, in); break;
@@ -288,7 +381,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 8: bit_blt(state, in); break;
             case 9: set_transform(state, in); break;
             case 10: set_state(state, in); break;
-            default: describe_object(state, in); break;
+            case 11: describe_object(state, in); break;
+            case 12: make_extended_pen(state, in); break;
+            default: figure(state, in); break;
         }
     }
     close_state(state);
