@@ -132,7 +132,9 @@ void polygons(POINT at) {
 
 void arcs(POINT at) {
     set_line_color(RGB(255, 255, 255));
+    set_line_style(PS_SOLID | PS_ENDCAP_ROUND, 5, nullptr, 0);
     draw_arc(at.x + 10, at.y + 10, at.x + 70, at.y + 70, 30, 300);
+    set_line_style(PS_SOLID, 1, nullptr, 0);
     set_fill_color(RGB(240, 200, 0));
     fill_pie(at.x + 90, at.y + 10, at.x + 150, at.y + 70, 30, 300);
     set_fill_color(RGB(200, 60, 200));
@@ -153,7 +155,9 @@ void curves_and_modes(POINT at) {
                           {at.x + 80, at.y + 40},  {at.x + 110, at.y - 10}, {at.x + 120, at.y + 90},
                           {at.x + 150, at.y + 40}};
     set_line_color(RGB(0, 220, 255));
+    set_line_style(PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 3, nullptr, 0);
     draw_bezier(wave, 7);
+    set_line_style(PS_SOLID, 1, nullptr, 0);
     // Exclusive-or: where the bars cross, each undoes the other's colour.
     set_fill_color(RGB(255, 128, 0));
     paint_rectangle(at.x + 20, at.y + 80, at.x + 140, at.y + 110);

@@ -46,6 +46,8 @@ TEST(GalleryInXterm, ShowsEveryCellAndEndsOnAKey) {
         {"the middle of the star filled by the even-odd rule", 275, 362, 0x000000},
         {"the frame of two polygons", 190, 410, 0x3C5ADC},
         {"the frame's hole", 240, 437, 0x000000},
+        {"the wide arc, two pixels in from its middle", 332, 360, 0xFFFFFF},
+        {"the wide arc, two pixels out from its middle", 328, 360, 0xFFFFFF},
         {"the pie slice", 420, 360, 0xF0C800},
         {"the pie's missing wedge", 460, 360, 0x000000},
         {"the orange bar", 510, 415, 0xFF8000},
