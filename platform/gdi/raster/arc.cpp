@@ -6,8 +6,9 @@
  * row's run of the region less its interior, the interior being the run cut
  * by a pixel at each end and to the next row out (ellipse.cpp core_width).
  * Sweeps are decided exactly by cross products of doubled coordinates; the
- * order along the sweep comes from each pixel's angle, which only has to
- * tell neighbouring pixels apart.
+ * order along the sweep comes from each pixel's direction (a pseudo-angle
+ * that grows with the angle), which only has to tell neighbouring pixels
+ * apart.
  * Depends on arc.h, ellipse_rows.h.
  */
 #include <algorithm>
@@ -25,8 +26,6 @@ namespace kelvo::gdi {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct Vector {
     std::int64_t x = 0;
     std::int64_t y = 0;
@@ -43,14 +42,23 @@ Vector nonzero(Vector v) { return v.x == 0 && v.y == 0 ? Vector{1, 0} : v; }
 std::int64_t cross(Vector a, Vector b) { return a.x * b.y - a.y * b.x; }
 std::int64_t dot(Vector a, Vector b) { return a.x * b.x + a.y * b.y; }
 
-// How far round the sweep the direction (x2, y2) lies, in radians from 0 up to 2 pi.
+// The direction of (x, y) as a number from 0 up to 4 that grows with its
+// angle (a quarter turn to each unit, exact at the axes): the order of
+// directions without a trigonometric call. The zero vector counts as 0.
+double diamond_angle(double x, double y) {
+    if (x == 0 && y == 0) return 0;
+    if (y >= 0) return x >= 0 ? y / (x + y) : 1 - x / (y - x);
+    return x < 0 ? 2 - y / (-x - y) : 3 + x / (x - y);
+}
+
+// How far round the sweep the direction (x2, y2) lies, from 0 up to 4 (a whole turn).
 double sweep_angle(const ArcSweep& sweep, std::int64_t x2, std::int64_t y2) {
     const Vector s = nonzero(turned(sweep, sweep.start.x2, sweep.start.y2));
     const Vector p = turned(sweep, x2, y2);
-    double angle = std::atan2(static_cast<double>(p.y), static_cast<double>(p.x)) -
-                   std::atan2(static_cast<double>(s.y), static_cast<double>(s.x));
-    if (angle < 0) angle += 2 * kPi;
-    if (angle >= 2 * kPi) angle -= 2 * kPi;
+    double angle = diamond_angle(static_cast<double>(p.x), static_cast<double>(p.y)) -
+                   diamond_angle(static_cast<double>(s.x), static_cast<double>(s.y));
+    if (angle < 0) angle += 4;
+    if (angle >= 4) angle -= 4;
     return angle;
 }
 
@@ -77,14 +85,45 @@ bool within_sweep(const ArcSweep& sweep, std::int64_t x2, std::int64_t y2) {
     return after_start;  // a half turn
 }
 
+namespace {
+
+// How a quadrant's open interior (directions with x of sign sx and y of sign
+// sy) lies in a sweep: wholly, not at all, or cut by a radial within it.
+enum class QuadrantPart { outside, inside, cut };
+
+QuadrantPart quadrant_part(const ArcSweep& sweep, int sx, int sy) {
+    const auto strictly_within = [&](const Radial& radial) {
+        const Vector r = nonzero({radial.x2, radial.y2});
+        return (r.x > 0 ? 1 : r.x < 0 ? -1 : 0) == sx && (r.y > 0 ? 1 : r.y < 0 ? -1 : 0) == sy;
+    };
+    // NOTE: with neither radial inside it, the whole open quadrant lies on one side of the sweep's bounds.
+    if (strictly_within(sweep.start) || strictly_within(sweep.end)) return QuadrantPart::cut;
+    return within_sweep(sweep, sx, sy) ? QuadrantPart::inside : QuadrantPart::outside;
+}
+
+}  // namespace
+
 std::vector<DevicePoint> arc_pixels(const Box& box, const ArcSweep& sweep, const ClipBounds& clip) {
     std::vector<DevicePoint> pixels;
     if (box.left > box.right || box.top > box.bottom || clip.empty()) return pixels;
     if (box.left == box.right && box.top == box.bottom) return pixels;  // as draw_ellipse: nothing
     const std::int64_t centre_x2 = static_cast<std::int64_t>(box.left) + box.right;
     const std::int64_t centre_y2 = static_cast<std::int64_t>(box.top) + box.bottom;
-    const std::int64_t first_row = std::max<std::int64_t>(box.top, clip.top);
-    const std::int64_t last_row = std::min<std::int64_t>(box.bottom, clip.bottom - 1);
+    // By run (left, right) and by half (above the centre, below).
+    const QuadrantPart parts[2][2] = {{quadrant_part(sweep, -1, -1), quadrant_part(sweep, -1, 1)},
+                                      {quadrant_part(sweep, 1, -1), quadrant_part(sweep, 1, 1)}};
+    std::int64_t first_row = std::max<std::int64_t>(box.top, clip.top);
+    std::int64_t last_row = std::min<std::int64_t>(box.bottom, clip.bottom - 1);
+    // NOTE: a sweep that misses both open quadrants of a half misses the axis
+    // between them too (a sweep of that one direction would be the whole
+    // ellipse), so that half's rows hold none of its pixels.
+    const auto floor_half = [](std::int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
+    if (parts[0][0] == QuadrantPart::outside && parts[1][0] == QuadrantPart::outside) {
+        first_row = std::max(first_row, floor_half(centre_y2 + 1));  // rows with 2y >= centre
+    }
+    if (parts[0][1] == QuadrantPart::outside && parts[1][1] == QuadrantPart::outside) {
+        last_row = std::min(last_row, floor_half(centre_y2));  // rows with 2y <= centre
+    }
     if (first_row > last_row) return pixels;
     std::int64_t low = 0;
     std::int64_t high = 0;
@@ -97,11 +136,17 @@ std::vector<DevicePoint> arc_pixels(const Box& box, const ArcSweep& sweep, const
         const std::int64_t core = std::min(here - 2, region.half_width(k + 2));
         // The row's outline: one run, or two around the interior, in doubled X.
         const std::int64_t runs[2][2] = {{-here, core >= 0 ? -core - 2 : here}, {core + 2, here}};
+        const std::int64_t dy2 = 2 * y - centre_y2;
         for (int r = 0; r < (core >= 0 ? 2 : 1); ++r) {
             const std::int64_t x0 = std::max<std::int64_t>((centre_x2 + runs[r][0]) / 2, clip.left);
             const std::int64_t x1 = std::min<std::int64_t>((centre_x2 + runs[r][1]) / 2, clip.right - 1);
+            // Two runs lie either side of the centre column; off the centre
+            // row, each lies within one quadrant.
+            QuadrantPart part = QuadrantPart::cut;
+            if (core >= 0 && dy2 != 0) part = parts[r][dy2 > 0 ? 1 : 0];
+            if (part == QuadrantPart::outside) continue;
             for (std::int64_t x = x0; x <= x1; ++x) {
-                if (within_sweep(sweep, 2 * x - centre_x2, 2 * y - centre_y2)) {
+                if (part == QuadrantPart::inside || within_sweep(sweep, 2 * x - centre_x2, dy2)) {
                     pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
                 }
             }
