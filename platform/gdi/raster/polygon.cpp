@@ -229,7 +229,10 @@ private:
                 edge.slack += edge.dy;
             }
             edge.column = column_of(edge);
-            active_[kept++] = edge;
+            // NOTE: copied only when an edge before it has retired; copying
+            // onto itself right after the column's store stalls the load.
+            if (kept != i) active_[kept] = edge;
+            ++kept;
         }
         active_.resize(kept);
     }
