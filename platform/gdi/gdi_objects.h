@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -204,7 +205,7 @@ std::shared_ptr<T> find_object(const void* handle, ObjectKind kind) {
     if (!handle) return nullptr;
     std::shared_ptr<GdiObject> object = object_table().get(handle);
     if (!object || object->kind != kind) return nullptr;
-    return std::static_pointer_cast<T>(object);
+    return std::static_pointer_cast<T>(std::move(object));
 }
 
 inline std::shared_ptr<DeviceContext> find_dc(HDC dc) { return find_object<DeviceContext>(dc, ObjectKind::dc); }
