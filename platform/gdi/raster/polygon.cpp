@@ -74,11 +74,53 @@ Int128 ceil_div(Int128 n, Int128 d) {
     return q * d != n && n > 0 ? q + 1 : q;
 }
 
+// A converter's buffers, kept by each thread from one fill to the next: the
+// first touches of fresh memory (page faults) cost a large fill more than
+// its scan conversion does. Past kKeptBytes they are given back.
+struct ScanBuffers {
+    std::vector<ScanEdge> table;
+    std::vector<ScanEdge> active;
+    std::vector<std::int64_t> left_winding;
+    std::vector<std::size_t> column_starts;
+    std::vector<std::uint64_t> keys;
+    std::vector<ScanEdge> gathered;
+};
+constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+
+template <class T>
+void give_back_if_large(std::vector<T>& buffer) {
+    if (buffer.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(buffer);
+}
+
 class ScanConverter {
 public:
     // Throws std::bad_alloc.
-    ScanConverter(const ClipBounds& clip, FillRule rule)
-        : clip_(clip), rule_(rule), left_winding_(static_cast<std::size_t>(clip.bottom - clip.top) + 1, 0) {}
+    ScanConverter(const ClipBounds& clip, FillRule rule, ScanBuffers& buffers)
+        : clip_(clip),
+          rule_(rule),
+          buffers_(buffers),
+          table_(buffers.table),
+          active_(buffers.active),
+          left_winding_(buffers.left_winding),
+          column_starts_(buffers.column_starts),
+          keys_(buffers.keys),
+          gathered_(buffers.gathered) {
+        table_.clear();
+        active_.clear();
+        left_winding_.assign(static_cast<std::size_t>(clip.bottom - clip.top) + 1, 0);
+    }
+
+    ~ScanConverter() {
+        give_back_if_large(buffers_.table);
+        give_back_if_large(buffers_.active);
+        give_back_if_large(buffers_.left_winding);
+        give_back_if_large(buffers_.column_starts);
+        give_back_if_large(buffers_.keys);
+        give_back_if_large(buffers_.gathered);
+    }
+
+    ScanConverter(const ScanConverter&) = delete;
+    ScanConverter& operator=(const ScanConverter&) = delete;
 
     void add(const DownEdge& edge) {
         ScanEdge scan;
@@ -239,16 +281,17 @@ private:
 
     ClipBounds clip_;
     FillRule rule_;
-    std::vector<ScanEdge> table_;
-    std::vector<ScanEdge> active_;
+    ScanBuffers& buffers_;
+    std::vector<ScanEdge>& table_;
+    std::vector<ScanEdge>& active_;
     // Edges left of the clip, as the change in winding they make from each
     // row to the next; once fill starts, the winding on each row.
-    std::vector<std::int64_t> left_winding_;
+    std::vector<std::int64_t>& left_winding_;
     bool any_left_ = false;
     // sort_fully's scratch.
-    std::vector<std::size_t> column_starts_;
-    std::vector<std::uint64_t> keys_;
-    std::vector<ScanEdge> gathered_;
+    std::vector<std::size_t>& column_starts_;
+    std::vector<std::uint64_t>& keys_;
+    std::vector<ScanEdge>& gathered_;
 };
 
 }  // namespace
@@ -259,7 +302,8 @@ void fill_polygons(const Canvas& canvas, const FixedPoint* points, const int* co
     if (!painter.active() || painter.clip().empty()) {
         return;
     }
-    ScanConverter converter(painter.clip(), rule);
+    thread_local ScanBuffers buffers;
+    ScanConverter converter(painter.clip(), rule, buffers);
     for_each_edge(points, counts, polygon_count, [&](const DownEdge& edge) { converter.add(edge); });
     converter.fill(painter);
 }
