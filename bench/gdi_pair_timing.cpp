@@ -10,7 +10,8 @@
  * draw_line over 200 pixels, fill_rectangle of 200 x 100, two flood fills of
  * the whole window in turn, one FillRect over the whole window surface, and
  * one Polygon of 10 points 200 pixels across with a solid brush, and one Arc
- * of radius 100 (a quarter) into the window surface.
+ * of radius 100 (a quarter) into the window surface, and a polyline of 10
+ * segments with a 5-pixel geometric dashed pen (line_bench's).
  */
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,16 @@ int main() {
     std::printf("gdi_polygon_10_us %.2f\n", polygon);
     const double arc = median_us_per_call([&] { Arc(context.target_dc, 100, 100, 301, 301, 400, 200, 200, 0); });
     std::printf("gdi_arc_quarter_r100_us %.2f\n", arc);
+    // line_bench's polyline_10_segments with its 5-pixel geometric dashed pen.
+    const LOGBRUSH white{BS_SOLID, RGB(255, 255, 255), 0};
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 5, &white, 0, nullptr);
+    HGDIOBJ previous_pen = SelectObject(context.target_dc, dashed);
+    POINT zigzag[11];
+    for (int i = 0; i <= 10; ++i) zigzag[i] = {20 + i * 50, i % 2 == 0 ? 40 : 400};
+    const double wide = median_us_per_call([&] { Polyline(context.target_dc, zigzag, 11); });
+    SelectObject(context.target_dc, previous_pen);
+    DeleteObject(dashed);
+    std::printf("gdi_polyline_10_wide_dashed_us %.2f\n", wide);
     std::printf("draw_line_200_us %.2f\nfill_rectangle_200x100_us %.2f\nflood_fill_640x480_pair_us %.2f\n"
                 "gdi_fill_rect_640x480_us %.2f\n",
                 line, rectangle, flood, whole);
