@@ -26,14 +26,26 @@ void SurfaceDrawOps::line_to_on(HDC dc, POINT current, int x, int y) {
 }
 
 void SurfaceDrawOps::draw_line_on(HDC dc, int x1, int y1, int x2, int y2) {
+    const LineStyle& line = graphics_context.current_surface->line_style;
+    if (line.thickness > 1) {
+        // A wide pen's end cap covers the end point.
+        const POINT ends[] = {{x1, y1}, {x2, y2}};
+        Polyline(dc, ends, 2);
+        return;
+    }
+    // NOTE: a line leaves out its end point; one pixel's step on from it
+    // draws that point alone, in the pen's pattern where it has one: a
+    // pattern starts afresh with each LineTo, so a styled pen takes three
+    // calls where a solid one draws the same in one.
+    const LONG beyond = x2 < 0x7FFFFFFF ? x2 + 1 : x2 - 1;
+    if ((line.style & PS_STYLE_MASK) == PS_SOLID) {
+        const POINT path[] = {{x1, y1}, {x2, y2}, {beyond, y2}};
+        Polyline(dc, path, 3);
+        return;
+    }
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    if (graphics_context.current_surface->line_style.thickness <= 1) {
-        // NOTE: a line leaves out its end point; one pixel's step on from it
-        // draws that point alone, in the pen's pattern where it has one. A
-        // wide pen's end cap covers the point already.
-        LineTo(dc, x2 < 0x7FFFFFFF ? x2 + 1 : x2 - 1, y2);
-    }
+    LineTo(dc, beyond, y2);
 }
 
 void SurfaceDrawOps::draw_polyline_on(HDC dc, const POINT* points, int count) { Polyline(dc, points, count); }
