@@ -21,8 +21,9 @@ void set_current_point(Surface& surface, int x, int y) {
 }  // namespace
 
 void SurfaceDrawOps::line_to_on(HDC dc, POINT current, int x, int y) {
-    MoveToEx(dc, current.x, current.y, nullptr);
-    LineTo(dc, x, y);
+    // The one segment LineTo from `current` would draw, in one call.
+    const POINT ends[] = {current, {x, y}};
+    Polyline(dc, ends, 2);
 }
 
 void SurfaceDrawOps::draw_line_on(HDC dc, int x1, int y1, int x2, int y2) {
