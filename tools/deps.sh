@@ -3,7 +3,10 @@
 # kelvo needs and that this machine lacks. Usage: tools/deps.sh build|test|demo|flake|fuzz
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev)
+# Text: FreeType renders glyphs, fontconfig finds faces; Liberation is metric-compatible
+# with the faces Windows programs name, DejaVu covers what it lacks.
+build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libfreetype-dev libfontconfig-dev
+                fonts-liberation2 fonts-dejavu-core)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux)
 demo_packages=(xvfb xterm xdotool x11-utils)
 flake_packages=(stress-ng)

@@ -34,6 +34,12 @@ typedef int INT;
 typedef unsigned int UINT;
 typedef float FLOAT;
 typedef char CHAR;
+/* A UTF-16 code unit, as the platform's wide strings hold; u"" literals in C++. */
+#ifdef __cplusplus
+typedef char16_t WCHAR;
+#else
+typedef uint_least16_t WCHAR;
+#endif
 typedef short SHORT;
 typedef unsigned short USHORT;
 typedef int64_t LONGLONG;
@@ -56,6 +62,9 @@ typedef void *LPVOID;
 typedef const void *LPCVOID;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
+typedef WCHAR *LPWSTR;
+typedef const WCHAR *LPCWSTR;
+typedef INT *LPINT;
 typedef BOOL *LPBOOL;
 typedef BYTE *LPBYTE;
 typedef DWORD *LPDWORD;

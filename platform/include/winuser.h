@@ -1,7 +1,7 @@
 /*
  * winuser.h: the user-interface services of the stand-in: window classes,
  * windows, per-thread message queues, painting, window and screen DCs, input
- * messages, cursors and icons.
+ * messages, cursors and icons, and text drawn into a rectangle.
  */
 #ifndef KELVO_PLATFORM_WINUSER_H
 #define KELVO_PLATFORM_WINUSER_H
@@ -257,6 +257,31 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint);
 BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 BOOL WINAPI ValidateRect(HWND window, const RECT *rect);
 BOOL WINAPI UpdateWindow(HWND window);
+
+/* Text laid out in a rectangle in the DC's font and colours. */
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_EXPANDTABS 0x00000040
+#define DT_TABSTOP 0x00000080
+#define DT_NOCLIP 0x00000100
+#define DT_EXTERNALLEADING 0x00000200
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_INTERNAL 0x00001000
+#define DT_EDITCONTROL 0x00002000
+#define DT_PATH_ELLIPSIS 0x00004000
+#define DT_END_ELLIPSIS 0x00008000
+#define DT_MODIFYSTRING 0x00010000
+#define DT_RTLREADING 0x00020000
+#define DT_WORD_ELLIPSIS 0x00040000
+int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
+int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format);
 
 /* Rectangles filled and framed with a brush. */
 int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush);
