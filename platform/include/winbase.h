@@ -1,6 +1,6 @@
 /*
  * winbase.h: the kernel services of the stand-in: errors, critical sections,
- * events, threads, the module, and global memory blocks.
+ * events, threads, the module, global memory blocks and code-page conversions.
  */
 #ifndef KELVO_PLATFORM_WINBASE_H
 #define KELVO_PLATFORM_WINBASE_H
@@ -25,6 +25,7 @@ extern "C" {
 #define ERROR_BUSY 170L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_INVALID_FLAGS 1004L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
@@ -101,6 +102,19 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
 LPVOID WINAPI GlobalLock(HGLOBAL memory);
 BOOL WINAPI GlobalUnlock(HGLOBAL memory);
 SIZE_T WINAPI GlobalSize(HGLOBAL memory);
+
+/* Code pages. The process's ANSI and OEM code pages are UTF-8 on POSIX. */
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_THREAD_ACP 3
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_ERR_INVALID_CHARS 0x00000080
+UINT WINAPI GetACP(void);
+UINT WINAPI GetOEMCP(void);
+int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LPWSTR wide, int wide_size);
+int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR text, int size,
+                               LPCSTR default_char, LPBOOL used_default_char);
 
 #ifdef __cplusplus
 }

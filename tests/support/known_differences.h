@@ -117,6 +117,11 @@ inline constexpr char PostedConsoleKeysLoseShiftState[] =
     "key messages posted to the console window: Wine's console drops the Shift state, "
     "so shifted characters arrive unshifted";
 
+inline constexpr char Utf8ConversionsTakeAnyFlags[] =
+    "MultiByteToWideChar and WideCharToMultiByte with CP_UTF8: Wine takes flags other than the "
+    "*_ERR_INVALID_CHARS one and a default character, which the platform documents as refused "
+    "(ERROR_INVALID_FLAGS, ERROR_INVALID_PARAMETER) for UTF-8";
+
 }  // namespace wine_difference
 
 // Tells whether this process runs under Wine; false wherever there is no Win32 at all.
