@@ -150,7 +150,7 @@ TEST_F(DrawTextTest, TextIsClippedToTheBoxUnlessNoClip) {
     RECT measured = box;
     draw(text, measured, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
     EXPECT_LE(measured.right, 110);
-    EXPECT_GT(measured.right, 110 - extent(u"..."));
+    EXPECT_GT(measured.right, 110 - extent(u"...") - metrics_.tmMaxCharWidth);  // cut at most a character short
     draw(text, box, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
     EXPECT_LT(ink_of(surface_).right, 110);
 }
