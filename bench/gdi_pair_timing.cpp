@@ -10,8 +10,10 @@
  * draw_line over 200 pixels, fill_rectangle of 200 x 100, two flood fills of
  * the whole window in turn, one FillRect over the whole window surface, and
  * one Polygon of 10 points 200 pixels across with a solid brush, and one Arc
- * of radius 100 (a quarter) into the window surface, and a polyline of 10
- * segments with a 5-pixel geometric dashed pen (line_bench's).
+ * of radius 100 (a quarter) into the window surface, a polyline of 10
+ * segments with a 5-pixel geometric dashed pen (line_bench's), and a
+ * 40-character TextOutA in Arial at 16 pixels, antialiased and not
+ * (text_bench's).
  */
 #include <algorithm>
 #include <cmath>
@@ -95,6 +97,19 @@ int main() {
     SelectObject(context.target_dc, previous_pen);
     DeleteObject(dashed);
     std::printf("gdi_polyline_10_wide_dashed_us %.2f\n", wide);
+    // text_bench's text_out_40: a 40-character TextOutA in Arial at 16 pixels, glyphs cached.
+    static const char kLine[] = "Pack my box with five dozen liquor jugs!";
+    SetBkMode(context.target_dc, TRANSPARENT);
+    for (const DWORD quality : {DWORD{ANTIALIASED_QUALITY}, DWORD{NONANTIALIASED_QUALITY}}) {
+        HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, "Arial");
+        HGDIOBJ previous_font = SelectObject(context.target_dc, font);
+        TextOutA(context.target_dc, 20, 100, kLine, 40);
+        const double text = median_us_per_call([&] { TextOutA(context.target_dc, 20, 100, kLine, 40); });
+        SelectObject(context.target_dc, previous_font);
+        DeleteObject(font);
+        std::printf("gdi_text_out_40_%s_us %.2f\n", quality == ANTIALIASED_QUALITY ? "antialiased" : "monochrome", text);
+    }
     std::printf("draw_line_200_us %.2f\nfill_rectangle_200x100_us %.2f\nflood_fill_640x480_pair_us %.2f\n"
                 "gdi_fill_rect_640x480_us %.2f\n",
                 line, rectangle, flood, whole);
