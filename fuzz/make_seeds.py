@@ -105,6 +105,11 @@ def figure(call, *fields, points=()):
     return op(13, "BB8iB", 0, call, *fields, len(points)) + b"".join(struct.pack("<Bbb", 0, x, y) for x, y in points)
 
 
+def text(call, string, x=2, y=2, options=0, length=-1, rect=(0, 0, 40, 40)):
+    """Operation 14 on the first DC: a text call with its string's bytes."""
+    return op(14, "BBiiIi4iB", 0, call, x, y, options, length, *rect, len(string)) + string
+
+
 surfaces = op(1, "BBB", 32, 32, 1) + op(1, "BBB", 16, 16, 3) + op(5, "BBB", 0, 0, 0) + op(5, "BBB", 1, 1, 0)
 write("gdi_drawing", {
     "pens_brushes_ellipse": surfaces + op(2, "iiI", 0, 3, 0xFF00FF) + op(3, "BII", 1, 0x00FF00, 4) +
@@ -123,6 +128,14 @@ write("gdi_drawing", {
                    figure(4, 16, 16, 12, as_int(45.0), as_int(-270.0)) +
                    figure(5, points=[(0, 30), (10, -20), (20, 60), (30, 0)]) +
                    figure(10, 3, 4, 0, 0, 0, 1, points=[(1, 1), (20, 1), (20, 20), (1, 20), (5, 5), (9, 5), (9, 9)]),
+    # A 12-pixel Arial, rotated 30 degrees and underlined, then every text call.
+    "text_calls": surfaces + op(4) + struct.pack("<5i8B", 12, 0, 300, 300, 700, 1, 1, 1, 1, 0, 0, 4, 0) +
+                  b"Arial".ljust(32, b"\0") + op(5, "BBB", 0, 2, 0) +
+                  text(0, "Hé\xff\xfe A".encode("latin-1")) + text(1, "Hi".encode("utf-16-le") + b"\x00\xd8") +
+                  text(2, b"opaque", options=0x20006, length=6) + text(3, "ab".encode("utf-16-le"), options=0x10000) +
+                  text(4, b"measure", length=7) + text(6, b"") + text(7, b"", x=32, options=20) +
+                  text(8, b"", options=6 | 24, x=3) + text(9, b"one &two\r\nthree", options=0x20000 | 0x10 | 0x8000) +
+                  text(10, "wrap me".encode("utf-16-le"), options=0x20000 | 0x25 | 0x400) + text(11, b"A\0r\0i\0"),
 })
 
 # graphics_surface: operations 0 new surface, 1 copy, 2 resize, 3 select,

@@ -2,7 +2,8 @@
 // pens (CreatePen's and ExtCreatePen's), brushes and fonts of any style made,
 // selected and deleted (selected or not), ellipses with extreme boxes, every
 // other figure (lines, rectangles, polygons, arcs, pies, chords, Bézier
-// curves) with any points, counts and angles, BitBlt between the DCs with any
+// curves) with any points, counts and angles, every text call with any
+// string, length, options and format, BitBlt between the DCs with any
 // rectangle and raster operation, any world transform and graphics mode,
 // pixels read and set. Handles come from a pool that keeps deleted ones, so
 // stale handles are used too. The input is a run of records, each an
@@ -345,6 +346,83 @@ void describe_object(State& state, ByteReader& in) {
     GetObjectA(object, size < 0 ? size : size % static_cast<int>(sizeof buffer + 1), (size & 1) ? buffer : nullptr);
 }
 
+// The text calls with a string from the input, as UTF-8 bytes and as UTF-16
+// units (any bytes: malformed sequences, lone surrogates, zeros), a length
+// that may be shorter than the string, zero or negative (the copies always
+// end in a zero, which only the calls that take -1 may read up to), any
+// options, rectangle, spacing, alignment and DrawText format.
+void text(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    const std::uint8_t call = in.take<std::uint8_t>();
+    const auto x = in.take<std::int32_t>();
+    const auto y = in.take<std::int32_t>();
+    const auto options = in.take<std::uint32_t>();
+    const auto length_field = in.take<std::int32_t>();
+    RECT rect;
+    rect.left = in.take<std::int32_t>();
+    rect.top = in.take<std::int32_t>();
+    rect.right = in.take<std::int32_t>();
+    rect.bottom = in.take<std::int32_t>();
+    const std::size_t size = in.take<std::uint8_t>() % 65;
+    char bytes[66] = {};
+    in.take_bytes(bytes, size);
+    WCHAR wide[66] = {};
+    std::memcpy(wide, bytes, size & ~std::size_t{1});
+    const std::size_t wide_size = size / 2;
+    // The length a call gets: within the string, or negative.
+    const auto length_of = [&](std::size_t units) {
+        return length_field < 0 ? length_field : static_cast<int>(static_cast<std::uint32_t>(length_field) % (units + 1));
+    };
+    INT spacing[64];
+    for (std::size_t i = 0; i < 64; ++i) spacing[i] = static_cast<std::int8_t>(bytes[i % 66]) * (x % 7);
+    const INT* advances = (options & 0x10000) ? spacing : nullptr;
+    const RECT* box = (options & 0x20000) ? &rect : nullptr;
+    const UINT count = static_cast<UINT>(std::max(length_of(size), 0));
+    const UINT wide_count = static_cast<UINT>(std::max(length_of(wide_size), 0));
+    SIZE extent;
+    switch (call % 12) {
+        case 0: call_checked([&] { return TextOutA(dc, x, y, bytes, length_of(size)); }, kFalseFails); break;
+        case 1: call_checked([&] { return TextOutW(dc, x, y, wide, length_of(wide_size)); }, kFalseFails); break;
+        case 2: call_checked([&] { return ExtTextOutA(dc, x, y, options & 0xFFFF, box, bytes, count, advances); }, kFalseFails); break;
+        case 3: call_checked([&] { return ExtTextOutW(dc, x, y, options & 0xFFFF, box, wide, wide_count, advances); }, kFalseFails); break;
+        case 4:
+            if (call_checked([&] { return GetTextExtentPoint32A(dc, bytes, length_of(size), &extent); }, kFalseFails)) {
+                require(extent.cx >= 0 && extent.cy >= 0, "a measured extent is never negative");
+            }
+            break;
+        case 5: call_checked([&] { return GetTextExtentPoint32W(dc, wide, length_of(wide_size), &extent); }, kFalseFails); break;
+        case 6: {
+            TEXTMETRICW metrics;
+            call_checked([&] { return GetTextMetricsW(dc, &metrics); }, kFalseFails);
+            char face[LF_FACESIZE];
+            call_checked([&] { return GetTextFaceA(dc, length_of(LF_FACESIZE), face); }, kZeroFails);
+            break;
+        }
+        case 7: {
+            // At most 64 characters' widths, or a range that ends before it starts.
+            INT widths[64];
+            ABC abc[64];
+            const UINT first = static_cast<UINT>(x);
+            const UINT span = options % 64;
+            const UINT last = ((options & 0x40) && first > span) ? first - 1 - span : first + span;
+            call_checked([&] { return GetCharWidth32W(dc, first, last, widths); }, kFalseFails);
+            call_checked([&] { return GetCharABCWidthsW(dc, first, last, abc); }, kFalseFails);
+            break;
+        }
+        case 8: SetTextAlign(dc, options); SetTextCharacterExtra(dc, x); break;
+        case 9: DrawTextA(dc, bytes, length_of(size), (options & 0x20000) ? &rect : nullptr, options); break;
+        case 10: DrawTextW(dc, wide, length_of(wide_size), (options & 0x20000) ? &rect : nullptr, options); break;
+        default: {
+            LOGFONTW filter{};
+            std::memcpy(filter.lfFaceName, wide, std::min(sizeof filter.lfFaceName - sizeof(WCHAR), sizeof wide));
+            filter.lfCharSet = static_cast<BYTE>(options);
+            // Enumeration stops at the first face: the calls above are what matter.
+            EnumFontFamiliesExW(dc, &filter, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) { return 0; }, 0, 0);
+            break;
+        }
+    }
+}
+
 void close_state(State& state) {
     for (std::size_t i = 0; i < kDcs; ++i) {
         if (state.dc_live[i]) require(DeleteDC(state.dcs[i]), "a live DC can be deleted");
@@ -369,7 +447,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.dc_live[i] = state.dcs[i] != nullptr;
     }
     while (!in.empty()) {
-        switch (in.take<std::uint8_t>() % 14) {
+        switch (in.take<std::uint8_t>() % 15) {
             case 0: make_dc(state, in); break;
             case 1: make_bitmap(state, in); break;
             case 2: make_pen(state, in); break;
@@ -383,6 +461,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 10: set_state(state, in); break;
             case 11: describe_object(state, in); break;
             case 12: make_extended_pen(state, in); break;
+            case 14: text(state, in); break;
             default: figure(state, in); break;
         }
     }

@@ -205,6 +205,74 @@ inline void blend_periodic_words(std::uint32_t* dst, std::size_t count, const st
 #endif
 }
 
+// One word of `below` moved towards `pixel` by coverage/255, byte by byte,
+// rounded to nearest: (below * (255 - coverage) + pixel * coverage + 127) / 255.
+inline std::uint32_t blend_coverage_word(std::uint32_t below, std::uint32_t pixel, unsigned coverage) {
+    const std::uint32_t keep = 255 - coverage;
+    // Two bytes at a time, each in a 16-bit lane: at most 255 * 255 + 127, so no lane carries into the next.
+    std::uint32_t even = (below & 0x00FF00FFu) * keep + (pixel & 0x00FF00FFu) * coverage + 0x007F007Fu;
+    std::uint32_t odd = ((below >> 8) & 0x00FF00FFu) * keep + ((pixel >> 8) & 0x00FF00FFu) * coverage + 0x007F007Fu;
+    // x / 255 is (x + 1 + (x >> 8)) >> 8 for every x below 65535.
+    even = ((even + 0x00010001u + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    odd = ((odd + 0x00010001u + ((odd >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return even | (odd << 8);
+}
+
+// Blends `pixel` into count words at dst by the coverage bytes (0 leaves a
+// word alone, 255 replaces it), as blend_coverage_word does word by word.
+inline void blend_coverage_words(std::uint32_t* dst, const std::uint8_t* coverage, std::size_t count,
+                                 std::uint32_t pixel) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i rounding = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pixel)), zero);
+    // Lanes of 8 bytes (two words) widened to 16 bits, each byte blended with its word's coverage.
+    const auto blend_pair = [&](__m128i below, __m128i cover) {
+        const __m128i mixed = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(below, _mm_sub_epi16(full, cover)), _mm_mullo_epi16(source, cover)),
+            rounding);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(mixed, one), _mm_srli_epi16(mixed, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t bytes;
+        std::memcpy(&bytes, coverage + i, sizeof bytes);
+        if (bytes == 0) continue;
+        if (bytes == 0xFFFFFFFFu) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_set1_epi32(static_cast<int>(pixel)));
+            continue;
+        }
+        // Each word's coverage in both 16-bit halves of its lane.
+        __m128i cover = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero);
+        cover = _mm_unpacklo_epi16(cover, cover);
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i words_covered = _mm_cmpeq_epi32(cover, _mm_set1_epi32(0x00FF00FF));
+        const __m128i words_bare = _mm_cmpeq_epi32(cover, zero);
+        if (_mm_movemask_epi8(_mm_or_si128(words_covered, words_bare)) == 0xFFFF) {
+            // Nothing but 0 and 255, as monochrome text has: a select.
+            const __m128i drawn = _mm_and_si128(words_covered, _mm_set1_epi32(static_cast<int>(pixel)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(drawn, _mm_andnot_si128(words_covered, below)));
+            continue;
+        }
+        // ... and over its word's four bytes, as 16-bit lanes.
+        const __m128i cover_low = _mm_unpacklo_epi32(cover, cover);
+        const __m128i cover_high = _mm_unpackhi_epi32(cover, cover);
+        const __m128i low = blend_pair(_mm_unpacklo_epi8(below, zero), cover_low);
+        const __m128i high = blend_pair(_mm_unpackhi_epi8(below, zero), cover_high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        if (coverage[i] == 255) {
+            dst[i] = pixel;
+        } else if (coverage[i] != 0) {
+            dst[i] = blend_coverage_word(dst[i], pixel, coverage[i]);
+        }
+    }
+}
+
 }  // namespace kelvo::gdi
 
 #endif

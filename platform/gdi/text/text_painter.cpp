@@ -9,6 +9,8 @@
  */
 #include "platform/gdi/text/text_painter.h"
 
+#include "platform/gdi/raster/span_kernels.h"
+
 #include <ft2build.h>
 #include FT_OUTLINE_H
 
@@ -19,18 +21,6 @@ namespace kelvo::gdi::text {
 namespace {
 
 constexpr double kFarthest = 4194304.0;  // 2^22 pixels
-
-std::uint32_t blend(std::uint32_t below, std::uint32_t text, unsigned coverage) {
-    if (coverage >= 255) return text;
-    std::uint32_t mixed = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = static_cast<int>((below >> shift) & 0xFF);
-        const int s = static_cast<int>((text >> shift) & 0xFF);
-        const int value = d + ((s - d) * static_cast<int>(coverage) + (s >= d ? 127 : -127)) / 255;
-        mixed |= static_cast<std::uint32_t>(value) << shift;
-    }
-    return mixed;
-}
 
 PixelBox clip_of(const Canvas& canvas) {
     return {canvas.clip_left, canvas.clip_top, canvas.clip_right, canvas.clip_bottom};
@@ -50,7 +40,7 @@ struct Blender {
         if (row < canvas.clip_top || row >= canvas.clip_bottom) return;
         for (int column = std::max(left, canvas.clip_left); column < right; ++column) {
             std::uint32_t& target = pixel_at(canvas, column, row);
-            target = blend(target, pixel, coverage);
+            target = blend_coverage_word(target, pixel, coverage);
         }
         changed = united(changed, {left, row, right, row + 1});
     }
@@ -73,11 +63,8 @@ void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int orig
     if (x0 >= x1 || y0 >= y1) return;
     for (long long y = y0; y < y1; ++y) {
         const std::uint8_t* coverage = glyph.coverage.data() + (y - top) * glyph.width + (x0 - left);
-        for (long long x = x0; x < x1; ++x, ++coverage) {
-            if (!*coverage) continue;
-            std::uint32_t& target = pixel_at(canvas, static_cast<int>(x), static_cast<int>(y));
-            target = blend(target, pixel, *coverage);
-        }
+        blend_coverage_words(&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y)), coverage,
+                             static_cast<std::size_t>(x1 - x0), pixel);
     }
     changed = united(changed, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
 }

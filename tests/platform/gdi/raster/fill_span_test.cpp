@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/raster/raster.h"
+#include "platform/gdi/raster/span_kernels.h"
 #include "tests/platform/gdi/raster/raster_test_canvas.h"
 
 namespace kelvo::gdi {
@@ -170,6 +172,43 @@ TEST(FillSpan, UnusableCanvasOrPaintIsIgnored) {
         }
         fill_span(target, 1, 0, 7, test.paint);
         EXPECT_EQ(canvas.count(kBackground), 32);
+    }
+}
+
+// Text coverage blending: the vector kernel against the plain rule, byte by
+// byte, for runs of every length up to 19 at any alignment, with coverage
+// runs of zeros, of 255s and mixed (the kernel's three cases).
+TEST(BlendCoverage, EveryByteMovesTowardsThePixelByItsCoverageRoundedToNearest) {
+    const auto rule = [](std::uint32_t below, std::uint32_t pixel, unsigned coverage) {
+        std::uint32_t word = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const unsigned d = (below >> shift) & 0xFF, p = (pixel >> shift) & 0xFF;
+            word |= ((d * (255 - coverage) + p * coverage + 127) / 255) << shift;
+        }
+        return word;
+    };
+    std::mt19937 random(7);
+    for (unsigned coverage = 0; coverage < 256; ++coverage) {
+        for (int i = 0; i < 64; ++i) {
+            const std::uint32_t below = random(), pixel = random();
+            ASSERT_EQ(blend_coverage_word(below, pixel, coverage), rule(below, pixel, coverage)) << coverage;
+        }
+    }
+    for (int trial = 0; trial < 2000; ++trial) {
+        const std::size_t count = trial % 20, start = (trial / 20) % 4;
+        std::vector<std::uint32_t> words(24), expected;
+        std::vector<std::uint8_t> coverage(24);
+        for (auto& word : words) word = random();
+        const int kind = trial % 3;  // mixed, zeros with a few values, 255s with a few values
+        for (auto& c : coverage) {
+            const unsigned r = random() % 256;
+            c = static_cast<std::uint8_t>(kind == 0 ? r : (r < 40 ? r : (kind == 1 ? 0 : 255)));
+        }
+        const std::uint32_t pixel = random();
+        expected = words;
+        for (std::size_t i = 0; i < count; ++i) expected[start + i] = rule(words[start + i], pixel, coverage[start + i]);
+        blend_coverage_words(words.data() + start, coverage.data() + start, count, pixel);
+        ASSERT_EQ(words, expected) << "count " << count << " start " << start;
     }
 }
 
