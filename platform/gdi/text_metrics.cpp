@@ -44,7 +44,7 @@ BOOL text_extent(HDC handle, const Unit* text, int length, LPSIZE size) {
     GdiLock lock;
     std::shared_ptr<DeviceContext> dc = find_dc(handle);
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (length < 0) return FALSE;
+    if (length < 0) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!size || (!text && length > 0)) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (length == 0) {
         *size = {0, 0};

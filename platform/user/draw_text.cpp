@@ -32,13 +32,16 @@ using kelvo::platform::fail;
 namespace kelvo::user {
 namespace {
 
+// Coordinates are worked out wide and clamped: a rectangle may span the
+// whole int range, and a text be taller than it.
+int clamped(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+
 int lines_height(std::size_t lines, int line_height) {
-    const long long height = static_cast<long long>(std::max<std::size_t>(lines, 1)) * line_height;
-    return height > INT_MAX ? INT_MAX : static_cast<int>(height);
+    return clamped(static_cast<long long>(std::min<std::size_t>(std::max<std::size_t>(lines, 1), INT_MAX)) * line_height);
 }
 
 void underline(HDC dc, int left, int top, int width, const RECT* clip) {
-    RECT line{left, top, left + width, top + 1};
+    RECT line{left, top, clamped(static_cast<long long>(left) + width), clamped(static_cast<long long>(top) + 1)};
     if (clip) {
         line = {std::max(line.left, clip->left), std::max(line.top, clip->top), std::min(line.right, clip->right),
                 std::min(line.bottom, clip->bottom)};
@@ -59,11 +62,11 @@ int draw_text(HDC dc, const char16_t* text, std::size_t length, RECT& rect, UINT
 
     TextLayoutRequest request;
     request.format = format;
-    request.box_width = static_cast<int>(rect.right - rect.left);
+    request.box_width = clamped(static_cast<long long>(rect.right) - rect.left);
     request.tab_width = 8 * static_cast<int>(metrics.tmAveCharWidth);
     if ((format & DT_END_ELLIPSIS) && (format & DT_WORDBREAK) && !(format & DT_CALCRECT) && line_height > 0) {
         // The last line that starts inside the rectangle ends the text.
-        const long long room = static_cast<long long>(rect.bottom) - rect.top;
+        const long long room = static_cast<long long>(rect.bottom) - rect.top;  // may pass the int range
         request.max_lines = room <= 0 ? 1 : static_cast<std::size_t>((room + line_height - 1) / line_height);
     }
     const MeasureText measure = [dc](const char16_t* run, std::size_t run_length) {
@@ -78,38 +81,38 @@ int draw_text(HDC dc, const char16_t* text, std::size_t length, RECT& rect, UINT
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const LaidLine& line : lines) widest = std::max(widest, line.width);
-        rect.right = rect.left + widest;
-        rect.bottom = rect.top + (lines.empty() ? 0 : lines_height(lines.size(), line_height));
+        rect.right = clamped(static_cast<long long>(rect.left) + widest);
+        rect.bottom = clamped(static_cast<long long>(rect.top) + (lines.empty() ? 0 : lines_height(lines.size(), line_height)));
         return lines_height(lines.size(), line_height);
     }
 
-    int top = static_cast<int>(rect.top);
+    long long top = rect.top;
     const bool single = (format & DT_SINGLELINE) != 0;
     if (single && (format & DT_VCENTER)) {
-        top = static_cast<int>(rect.top + (rect.bottom - rect.top - line_height + 1) / 2);
+        top = rect.top + (static_cast<long long>(rect.bottom) - rect.top - line_height + 1) / 2;
     } else if (single && (format & DT_BOTTOM)) {
-        top = static_cast<int>(rect.bottom - line_height);
+        top = static_cast<long long>(rect.bottom) - line_height;
     }
     const bool clipped = !(format & DT_NOCLIP);
     const RECT* clip = clipped ? &rect : nullptr;
-    int y = top;
+    long long y = top;
     for (const LaidLine& line : lines) {
-        int x = static_cast<int>(rect.left);
+        long long x = rect.left;
         if (format & DT_CENTER) {
-            x += (request.box_width - line.width) / 2;
+            x += (static_cast<long long>(request.box_width) - line.width) / 2;
         } else if (format & DT_RIGHT) {
-            x += request.box_width - line.width;
+            x += static_cast<long long>(request.box_width) - line.width;
         }
         for (const TextRun& run : line.runs) {
-            ExtTextOutW(dc, x + run.x, y, clipped ? ETO_CLIPPED : 0, clip, reinterpret_cast<LPCWSTR>(run.text.data()),
-                        static_cast<UINT>(run.text.size()), nullptr);
+            ExtTextOutW(dc, clamped(x + run.x), clamped(y), clipped ? ETO_CLIPPED : 0, clip,
+                        reinterpret_cast<LPCWSTR>(run.text.data()), static_cast<UINT>(run.text.size()), nullptr);
         }
         if (line.underline_width > 0) {
-            underline(dc, x + line.underline_x, y + static_cast<int>(metrics.tmAscent) + 1, line.underline_width, clip);
+            underline(dc, clamped(x + line.underline_x), clamped(y + metrics.tmAscent + 1), line.underline_width, clip);
         }
         y += line_height;
     }
-    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - static_cast<int>(rect.top) + line_height;
+    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return clamped(top - rect.top + line_height);
     return lines_height(lines.size(), line_height);
 }
 

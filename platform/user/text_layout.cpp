@@ -4,7 +4,8 @@
  * breaks between words when the next word would pass the box's width; a word
  * wider than the box keeps a line of its own, whole, and the spaces at a
  * break are dropped. Widths add up word by word (kerning across a space is
- * left out) so that wrapping stays linear in the text's length. The &
+ * left out) so that wrapping stays linear in the text's length. Positions
+ * saturate at the int range instead of wrapping. The &
  * prefix (unless DT_NOPREFIX): "&&" is an ampersand, "&x" is x marked for an
  * underline, a lone & at the end stays. DT_END_ELLIPSIS cuts a line that is
  * wider than the box, and the last line when lines are left over, so that
@@ -14,6 +15,7 @@
 #include "platform/user/text_layout.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kelvo::user {
 namespace {
@@ -35,16 +37,18 @@ class Layout {
 public:
     Layout(const TextLayoutRequest& request, const MeasureText& measure) : request_(request), measure_(measure) {}
 
-    // Where a line is after `text` when it was at `x`: tabs jump to the next stop.
+    // Where a line is after `text` when it was at `x`: tabs jump to the next
+    // stop. Saturates at the int range, however wide the text.
     int advance(int x, const char16_t* text, std::size_t length) const {
+        long long at = x;
         std::size_t start = 0;
         for (std::size_t i = 0; i <= length; ++i) {
             if (i < length && !(expand_tabs() && text[i] == u'\t')) continue;
-            if (i > start) x += measure_(text + start, i - start);
-            if (i < length) x = tab_stop_after(x);
+            if (i > start) at = saturated(at + measure_(text + start, i - start));
+            if (i < length) at = tab_stop_after(at);
             start = i + 1;
         }
-        return x;
+        return static_cast<int>(at);
     }
 
     int width(const std::u16string& text) const { return advance(0, text.data(), text.size()); }
@@ -104,27 +108,29 @@ public:
             line.underline_x = advance(0, text.data(), mark);
             line.underline_width = advance(line.underline_x, text.data() + mark, 1) - line.underline_x;
         }
-        int x = 0;
+        long long x = 0;
         std::size_t start = 0;
         for (std::size_t i = 0; i <= text.size(); ++i) {
             if (i < text.size() && !(expand_tabs() && text[i] == u'\t')) continue;
-            TextRun run{text.substr(start, i - start), x};
-            x += measure_(run.text.data(), run.text.size());
+            TextRun run{text.substr(start, i - start), static_cast<int>(x)};
+            x = saturated(x + measure_(run.text.data(), run.text.size()));
             if (!run.text.empty()) line.runs.push_back(std::move(run));
             if (i < text.size()) x = tab_stop_after(x);
             start = i + 1;
         }
-        line.width = x;
+        line.width = static_cast<int>(x);
         return line;
     }
 
 private:
     bool expand_tabs() const { return (request_.format & DT_EXPANDTABS) != 0; }
 
-    int tab_stop_after(int x) const {
-        const int stop = std::max(request_.tab_width, 1);
-        return (x / stop + 1) * stop;
+    long long tab_stop_after(long long x) const {
+        const long long stop = std::max(request_.tab_width, 1);
+        return saturated((x / stop + 1) * stop);
     }
+
+    static long long saturated(long long x) { return std::clamp<long long>(x, INT_MIN, INT_MAX); }
 
     const TextLayoutRequest& request_;
     const MeasureText& measure_;
