@@ -106,7 +106,7 @@ BOOL per_character(HDC handle, UINT first, UINT last, Result* results, char32_t 
     GdiLock lock;
     std::shared_ptr<DeviceContext> dc = find_dc(handle);
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (first > last) return FALSE;
+    if (first > last) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (!results) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         text::RealizedFont& font = selected_font(*dc);

@@ -2,10 +2,14 @@
  * The glyph cache: a hash map into a recency list, trimmed to the byte
  * budget from the least recently used end. The bytes counted are each
  * glyph's coverage plus a fixed charge for its key and bookkeeping.
+ * A glyph found is only stamped with the clock, not moved: the list is put
+ * in order lazily, when an entry at its old end turns out to have been used
+ * since it was placed there and goes back to the front instead of out.
  * Depends on: glyph_cache.h, gdi_objects.h (for the lock of the stats call).
  */
 #include "platform/gdi/text/glyph_cache.h"
 
+#include <iterator>
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -31,13 +35,26 @@ struct KeyHash {
     }
 };
 
-using Recency = std::list<std::pair<GlyphKey, Glyph>>;
+struct Entry {
+    GlyphKey key;
+    Glyph glyph;
+    std::uint64_t placed = 0;  // the clock when it went to the front
+};
+using Recency = std::list<Entry>;
 
 struct GlyphStore {
-    Recency recency;  // most recently used first
+    Recency recency;  // placed most recently first
     std::unordered_map<GlyphKey, Recency::iterator, KeyHash> index;
     GlyphCacheStats stats;
+    std::uint64_t clock = 0;
+    std::uint64_t insertions = 0;  // slots stamped with an older count are stale
 };
+
+const Glyph* remember(GlyphStore& cache, const Glyph* glyph, GlyphSlot* slot) {
+    glyph->last_use = ++cache.clock;
+    if (slot) *slot = {glyph, cache.insertions};
+    return glyph;
+}
 
 GlyphStore& store() {
     static GlyphStore instance;
@@ -48,40 +65,51 @@ std::size_t charge(const Glyph& glyph) { return glyph.coverage.capacity() + kEnt
 
 }  // namespace
 
-const Glyph* find_glyph(const GlyphKey& key) {
+const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot) {
     GlyphStore& cache = store();
+    if (slot && slot->glyph && slot->stamp == cache.insertions) {
+        ++cache.stats.hits;
+        slot->glyph->last_use = ++cache.clock;
+        return slot->glyph;
+    }
     auto found = cache.index.find(key);
     if (found == cache.index.end()) {
         ++cache.stats.misses;
         return nullptr;
     }
     ++cache.stats.hits;
-    cache.recency.splice(cache.recency.begin(), cache.recency, found->second);
-    return &found->second->second;
+    return remember(cache, &found->second->glyph, slot);
 }
 
-const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph) {
+const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot) {
     GlyphStore& cache = store();
+    ++cache.insertions;
     glyph.coverage.shrink_to_fit();
     const std::size_t bytes = charge(glyph);
     while (!cache.recency.empty() && cache.stats.bytes + bytes > kGlyphCacheBudget) {
-        cache.stats.bytes -= charge(cache.recency.back().second);
-        cache.index.erase(cache.recency.back().first);
+        Entry& oldest = cache.recency.back();
+        if (oldest.glyph.last_use > oldest.placed) {
+            oldest.placed = ++cache.clock;  // used since it was placed: a second round
+            cache.recency.splice(cache.recency.begin(), cache.recency, std::prev(cache.recency.end()));
+            continue;
+        }
+        cache.stats.bytes -= charge(oldest.glyph);
+        cache.index.erase(oldest.key);
         cache.recency.pop_back();
         --cache.stats.glyphs;
     }
     auto existing = cache.index.find(key);
     if (existing != cache.index.end()) {
-        cache.stats.bytes -= charge(existing->second->second);
+        cache.stats.bytes -= charge(existing->second->glyph);
         cache.recency.erase(existing->second);
         cache.index.erase(existing);
         --cache.stats.glyphs;
     }
-    cache.recency.emplace_front(key, std::move(glyph));
+    cache.recency.push_front(Entry{key, std::move(glyph), ++cache.clock});
     cache.index[key] = cache.recency.begin();
     cache.stats.bytes += bytes;
     ++cache.stats.glyphs;
-    return &cache.recency.front().second;
+    return remember(cache, &cache.recency.front().glyph, slot);
 }
 
 GlyphCacheStats glyph_cache_stats() {

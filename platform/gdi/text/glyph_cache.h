@@ -3,7 +3,9 @@
  * keyed by face, size, quality, rotation and synthetic style.
  *
  * Memory is bounded by a byte budget (kGlyphCacheBudget): inserting past it
- * evicts the least recently used glyphs first. A glyph too large to keep is
+ * evicts the least recently used glyphs first. A caller that draws the same
+ * character again and again keeps a GlyphSlot with it, which finds the glyph
+ * without hashing its key while the cache has kept nothing new since. A glyph too large to keep is
  * cached as a small "too large" record, drawn from its outline each time.
  * Thread safety: the caller holds the GDI lock, except for
  * glyph_cache_stats(), which takes it.
@@ -55,6 +57,14 @@ struct Glyph {
     int height = 0;
     bool too_large = false;
     std::vector<std::uint8_t> coverage;
+    mutable std::uint64_t last_use = 0;  // the cache's clock when it was last found
+};
+
+// Where a glyph found once is remembered: `glyph` holds while the cache's
+// insertion count is still `stamp`.
+struct GlyphSlot {
+    const Glyph* glyph = nullptr;
+    std::uint64_t stamp = 0;
 };
 
 struct GlyphCacheStats {
@@ -64,11 +74,12 @@ struct GlyphCacheStats {
     std::uint64_t misses = 0;
 };
 
-// The cached glyph, or null (counted as a miss).
-const Glyph* find_glyph(const GlyphKey& key);
+// The cached glyph, or null (counted as a miss); `slot`, when given, is
+// tried first and remembers what is found.
+const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot = nullptr);
 // Keeps a glyph (evicting others to stay within the budget); the pointer
-// stays valid until the next insertion.
-const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph);
+// stays valid until the next insertion. `slot`, when given, remembers it.
+const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot = nullptr);
 GlyphCacheStats glyph_cache_stats();
 
 }  // namespace kelvo::gdi::text

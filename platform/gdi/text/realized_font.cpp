@@ -165,6 +165,13 @@ RealizedFont::RealizedFont(const LOGFONTW& logical) {
 }
 
 const CharGlyph& RealizedFont::character(char32_t c) {
+    if (c < 128) {
+        if (!ascii_known_[c]) {
+            ascii_[c] = resolve(c);
+            ascii_known_[c] = true;
+        }
+        return ascii_[c];
+    }
     auto found = characters_.find(c);
     if (found != characters_.end()) return found->second;
     if (characters_.size() >= kMaxCharacters) characters_.clear();

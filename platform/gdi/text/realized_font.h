@@ -60,6 +60,7 @@ struct CharGlyph {
     int advance = 0;
     int abc_a = 0;
     int abc_b = 0;  // abc_c is advance - abc_a - abc_b
+    mutable GlyphSlot slot;  // its glyph in the glyph cache, found once
 };
 
 class RealizedFont {
@@ -82,6 +83,9 @@ private:
     GlyphStyle style_;
     GlyphStyle upright_;
     std::unordered_map<char32_t, CharGlyph> characters_;
+    // ASCII, which most text is, without hashing.
+    CharGlyph ascii_[128];
+    bool ascii_known_[128] = {};
 };
 
 // The realized form of a logical font; fonts made from equal LOGFONTWs share one.

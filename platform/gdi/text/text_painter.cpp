@@ -86,7 +86,7 @@ void render_large(const Canvas& canvas, OpenFace& face, bool antialiased, int or
 void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& character, int origin_x, int origin_y,
                  std::uint32_t pixel, PixelBox& changed) {
     const GlyphKey key{character.face, character.index, font.style()};
-    const Glyph* glyph = find_glyph(key);
+    const Glyph* glyph = find_glyph(key, &character.slot);
     if (!glyph) {
         if (!load_outline(*character.face, character.index, font.style())) return;
         Glyph rendered = render_loaded(*character.face, font.style());
@@ -96,7 +96,7 @@ void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& char
             keep_glyph(key, std::move(rendered));
             return;
         }
-        glyph = keep_glyph(key, std::move(rendered));
+        glyph = keep_glyph(key, std::move(rendered), &character.slot);
     }
     if (glyph->too_large) {
         if (load_outline(*character.face, character.index, font.style())) {
@@ -132,6 +132,22 @@ PixelBox united(const PixelBox& a, const PixelBox& b) {
 PixelBox fill_rotated_box(const Canvas& canvas, const TextAxes& axes, TextPoint corner, double forward, double below,
                           std::uint32_t pixel) {
     if (forward == 0 || below == 0) return {};
+    const TextPoint far_corner = offset(corner, axes, forward, below);
+    if (axes.along.x == 1 && axes.down.y == 1 && corner.x == std::floor(corner.x) && corner.y == std::floor(corner.y) &&
+        far_corner.x == std::floor(far_corner.x) && far_corner.y == std::floor(far_corner.y)) {
+        // Unturned and on whole pixels, as every box of unrotated text is: the
+        // pixels it covers whole, straight into the rows.
+        const double left = std::max<double>(std::min(corner.x, far_corner.x), canvas.clip_left);
+        const double right = std::min<double>(std::max(corner.x, far_corner.x), canvas.clip_right);
+        const double top = std::max<double>(std::min(corner.y, far_corner.y), canvas.clip_top);
+        const double bottom = std::min<double>(std::max(corner.y, far_corner.y), canvas.clip_bottom);
+        if (left >= right || top >= bottom) return {};
+        const PixelBox box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+        for (int y = box.top; y < box.bottom; ++y) {
+            set_words(&pixel_at(canvas, box.left, y), static_cast<std::size_t>(box.right - box.left), pixel);
+        }
+        return box;
+    }
     const TextPoint corners[4] = {corner, offset(corner, axes, forward, 0), offset(corner, axes, forward, below),
                                   offset(corner, axes, 0, below)};
     FT_Vector points[4];
