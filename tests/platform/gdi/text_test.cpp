@@ -110,7 +110,7 @@ const FontCase kFonts[] = {
 
 class EachFont : public ::testing::TestWithParam<FontCase> {};
 
-TEST_P(EachFont, InkLiesInTheMeasuredBoxAndReachesItsEnds) {
+TEST_P(EachFont, InkLiesInTheMeasuredBoxAndReachesWhereTheAbcWidthsSay) {
     TestSurface surface(400, 120);
     surface.fill(kWhite);
     SetBkMode(surface.dc(), TRANSPARENT);
@@ -128,9 +128,12 @@ TEST_P(EachFont, InkLiesInTheMeasuredBoxAndReachesItsEnds) {
     EXPECT_LE(ink.right, 20 + size.cx);
     EXPECT_GE(ink.top, 30);
     EXPECT_LE(ink.bottom, 30 + size.cy);
+    EXPECT_GE(ink.right, 20 + size.cx - std::max(0, last.abcC) - 4);
+    EXPECT_EQ(size.cy, metrics_of(surface.dc()).tmHeight);
+
+    KNOWN_WINE_DIFFERENCE(InkEndsShortOfTheAbcWidths);
     EXPECT_NEAR(ink.left, 20 + first.abcA, 1);
     EXPECT_NEAR(ink.right, 20 + size.cx - last.abcC, 1);
-    EXPECT_EQ(size.cy, metrics_of(surface.dc()).tmHeight);
 }
 
 TEST_P(EachFont, ExtentIsTheSumOfCharacterWidthsPlusExtra) {
@@ -398,13 +401,18 @@ TEST(BadInput, RefusedAsThePlatformDoes) {
     EXPECT_FALSE(TextOutA(nullptr, 0, 0, "abc", 3));
     EXPECT_FALSE(GetTextMetricsA(nullptr, &metrics));
     EXPECT_FALSE(GetCharABCWidthsA(nullptr, 'a', 'a', &abc));
-    EXPECT_EQ(GetTextAlign(nullptr), GDI_ERROR);
 
     EXPECT_TRUE(TextOutA(surface.dc(), 0, 0, "abc", 0));
     EXPECT_TRUE(TextOutA(surface.dc(), 0, 0, nullptr, 0));
     EXPECT_TRUE(GetTextExtentPoint32A(surface.dc(), "abc", 0, &size));
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);
+}
+
+TEST(BadInput, TextAlignOfAnInvalidDcIsGdiError) {
+    EXPECT_EQ(SetTextAlign(nullptr, TA_RIGHT), GDI_ERROR);
+    KNOWN_WINE_DIFFERENCE(TextAlignOfInvalidDcIsZero);
+    EXPECT_EQ(GetTextAlign(nullptr), GDI_ERROR);
 }
 
 TEST(BadInput, NullStringOfSomeLengthIsRefused) {
