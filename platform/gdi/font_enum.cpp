@@ -13,7 +13,7 @@
  * The callbacks run without the GDI lock, so that they may call GDI.
  * Failures: an invalid DC (ERROR_INVALID_HANDLE); a null LOGFONT or callback
  * (0, ERROR_INVALID_PARAMETER).
- * Depends on: gdi_objects.h, text/font_families.h, text/realized_font.h,
+ * Depends on: gdi_objects.h, text_run.h, text/font_families.h, text/realized_font.h,
  * text/unicode_text.h, kernel/last_error.h.
  */
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "platform/gdi/text/font_families.h"
 #include "platform/gdi/text/realized_font.h"
 #include "platform/gdi/text/unicode_text.h"
+#include "platform/gdi/text_run.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
 
@@ -78,23 +79,14 @@ Listed listed(const text::InstalledFace& face) {
     put(entry.font.elfScript, U"Western");
 
     NEWTEXTMETRICW& t = entry.metrics.ntmTm;
-    t.tmHeight = m.height;
-    t.tmAscent = m.ascent;
-    t.tmDescent = m.descent;
-    t.tmInternalLeading = m.internal_leading;
-    t.tmExternalLeading = m.external_leading;
-    t.tmAveCharWidth = m.average_width;
-    t.tmMaxCharWidth = m.max_width;
+    fill_text_metrics(m, t);
     t.tmWeight = face.weight;
-    t.tmDigitizedAspectX = 96;
-    t.tmDigitizedAspectY = 96;
+    t.tmItalic = face.italic ? 255 : 0;
+    t.tmCharSet = ANSI_CHARSET;
     t.tmFirstChar = 0x1E;
     t.tmLastChar = 0xFFFC;
     t.tmDefaultChar = 0x1F;
     t.tmBreakChar = 0x20;
-    t.tmItalic = face.italic ? 255 : 0;
-    t.tmPitchAndFamily = m.pitch_and_family;
-    t.tmCharSet = ANSI_CHARSET;
     t.ntmFlags = (face.italic ? 0x1u : 0u) | (face.weight >= 600 ? 0x20u : 0u) | (regular ? 0x40u : 0u);
     t.ntmSizeEM = static_cast<UINT>(m.em);
     t.ntmCellHeight = static_cast<UINT>(m.height);
@@ -121,24 +113,12 @@ bool faces_to_list(HDC handle, const std::u32string& name, std::vector<Listed>& 
     return true;
 }
 
-// ENUMLOGFONTEXA and NEWTEXTMETRICEXA from the wide forms (names in UTF-8, cut at a whole character).
-template <std::size_t N, std::size_t M>
-void narrow(const WCHAR (&from)[N], BYTE (&to)[M]) {
-    std::size_t length = 0;
-    while (length < N && from[length] != 0) ++length;
-    std::string bytes;
-    for (char32_t c : text::decode_utf16(from, length)) {
-        const std::string encoded = text::encode_utf8(std::u32string(1, c));
-        if (bytes.size() + encoded.size() > M - 1) break;
-        bytes += encoded;
-    }
+// ENUMLOGFONTEXA's names from the wide forms (UTF-8, cut at a whole character).
+template <std::size_t N, class Byte, std::size_t M>
+void narrow(const WCHAR (&from)[N], Byte (&to)[M]) {
+    const std::string bytes = text::narrow_name(from, N, M);
     std::memcpy(to, bytes.data(), bytes.size());
     to[bytes.size()] = 0;
-}
-
-template <std::size_t N, std::size_t M>
-void narrow(const WCHAR (&from)[N], CHAR (&to)[M]) {
-    narrow(from, reinterpret_cast<BYTE(&)[M]>(to));
 }
 
 void narrow_metrics(const NEWTEXTMETRICEXW& from, NEWTEXTMETRICEXA& to) {

@@ -78,14 +78,7 @@ int describe_pen(const Pen& pen, int size, void* buffer) {
 LOGFONTA narrowed(const LOGFONTW& wide) {
     LOGFONTA narrow{};
     std::memcpy(&narrow, &wide, offsetof(LOGFONTW, lfFaceName));
-    std::size_t length = 0;
-    while (length < LF_FACESIZE && wide.lfFaceName[length] != 0) ++length;
-    std::string name;
-    for (char32_t c : kelvo::gdi::text::decode_utf16(wide.lfFaceName, length)) {
-        const std::string encoded = kelvo::gdi::text::encode_utf8(std::u32string(1, c));
-        if (name.size() + encoded.size() > LF_FACESIZE - 1) break;
-        name += encoded;
-    }
+    const std::string name = kelvo::gdi::text::narrow_name(wide.lfFaceName, LF_FACESIZE, LF_FACESIZE);
     std::memcpy(narrow.lfFaceName, name.data(), name.size());
     return narrow;
 }

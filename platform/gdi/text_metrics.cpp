@@ -63,26 +63,6 @@ BOOL text_extent(HDC handle, const Unit* text, int length, LPSIZE size) {
     return TRUE;
 }
 
-template <class Metrics>
-void fill_common(const text::FontMetrics& m, Metrics& out) {
-    out.tmHeight = m.height;
-    out.tmAscent = m.ascent;
-    out.tmDescent = m.descent;
-    out.tmInternalLeading = m.internal_leading;
-    out.tmExternalLeading = m.external_leading;
-    out.tmAveCharWidth = m.average_width;
-    out.tmMaxCharWidth = m.max_width;
-    out.tmWeight = m.weight;
-    out.tmOverhang = 0;
-    out.tmDigitizedAspectX = 96;
-    out.tmDigitizedAspectY = 96;
-    out.tmItalic = m.italic ? 255 : 0;
-    out.tmUnderlined = m.underline ? 255 : 0;
-    out.tmStruckOut = m.strike_out ? 255 : 0;
-    out.tmPitchAndFamily = m.pitch_and_family;
-    out.tmCharSet = m.char_set == DEFAULT_CHARSET ? ANSI_CHARSET : m.char_set;
-}
-
 template <class Metrics, class Fill>
 BOOL text_metrics(HDC handle, Metrics* metrics, Fill fill_characters) {
     GdiLock lock;
@@ -91,7 +71,7 @@ BOOL text_metrics(HDC handle, Metrics* metrics, Fill fill_characters) {
     if (!metrics) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         Metrics filled{};
-        fill_common(selected_font(*dc).metrics(), filled);
+        fill_text_metrics(selected_font(*dc).metrics(), filled);
         fill_characters(filled);
         *metrics = filled;
     } catch (const std::bad_alloc&) {
@@ -132,18 +112,6 @@ void store_abc(ABC& abc, const text::CharGlyph& glyph) {
 std::string face_units(const std::u32string& name, char) { return text::encode_utf8(name); }
 std::u16string face_units(const std::u32string& name, WCHAR) { return text::encode_utf16(name); }
 
-// How many of the name's units make whole characters within `room` units.
-std::size_t whole_characters(const std::string& name, std::size_t room) {
-    std::size_t length = std::min(room, name.size());
-    while (length > 0 && length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-    return length;
-}
-std::size_t whole_characters(const std::u16string& name, std::size_t room) {
-    std::size_t length = std::min(room, name.size());
-    if (length > 0 && length < name.size() && name[length] >= 0xDC00 && name[length] <= 0xDFFF) --length;
-    return length;
-}
-
 template <class Unit>
 int text_face(HDC handle, int size, Unit* buffer) {
     GdiLock lock;
@@ -153,7 +121,7 @@ int text_face(HDC handle, int size, Unit* buffer) {
         const auto name = face_units(selected_font(*dc).face_name(), Unit{});
         if (!buffer) return static_cast<int>(name.size() + 1);
         if (size <= 0) return fail(ERROR_INVALID_PARAMETER, 0);
-        const std::size_t copied = whole_characters(name, static_cast<std::size_t>(size) - 1);
+        const std::size_t copied = text::whole_characters(name, static_cast<std::size_t>(size) - 1);
         std::copy_n(name.begin(), copied, buffer);
         buffer[copied] = 0;
         return static_cast<int>(copied);

@@ -43,6 +43,28 @@ char32_t narrow_character(UINT value);
 // The character a wide value stands for (a surrogate alone is no character).
 char32_t wide_character(UINT value);
 
+// The TEXTMETRIC (either form) fields shared by the metrics calls and font
+// enumeration; the character range is left to the caller.
+template <class Metrics>
+void fill_text_metrics(const text::FontMetrics& m, Metrics& out) {
+    out.tmHeight = m.height;
+    out.tmAscent = m.ascent;
+    out.tmDescent = m.descent;
+    out.tmInternalLeading = m.internal_leading;
+    out.tmExternalLeading = m.external_leading;
+    out.tmAveCharWidth = m.average_width;
+    out.tmMaxCharWidth = m.max_width;
+    out.tmWeight = m.weight;
+    out.tmOverhang = 0;
+    out.tmDigitizedAspectX = 96;
+    out.tmDigitizedAspectY = 96;
+    out.tmItalic = m.italic ? 255 : 0;
+    out.tmUnderlined = m.underline ? 255 : 0;
+    out.tmStruckOut = m.strike_out ? 255 : 0;
+    out.tmPitchAndFamily = m.pitch_and_family;
+    out.tmCharSet = m.char_set == DEFAULT_CHARSET ? ANSI_CHARSET : m.char_set;
+}
+
 // The font selected into the DC, realized.
 text::RealizedFont& selected_font(const DeviceContext& dc);
 

@@ -109,6 +109,20 @@ inline constexpr char GeometricDotsWithCapsDrawOneDot[] =
     "a geometric PS_DOT pen with round or square end caps: Wine draws the first dot alone, where the "
     "pattern (the width on, the width off) repeats along the whole line on the platform";
 
+inline constexpr char NullTextOfSomeLengthSucceeds[] =
+    "TextOutA, ExtTextOutA and GetTextExtentPoint32A given a null string and a non-zero length: Wine "
+    "returns TRUE (drawing and measuring nothing), and TextOutW then crashes; the stand-in refuses the "
+    "call (FALSE, ERROR_INVALID_PARAMETER), since no string of that length was given";
+
+inline constexpr char InkEndsShortOfTheAbcWidths[] =
+    "text drawn with a TrueType face: the ink of Wine's last glyph ends two or three pixels short of where "
+    "its own GetCharABCWidths says the glyph's drawn part (A + B) ends; the platform documents B as the "
+    "width of the drawn part, and the stand-in's glyphs end there within a pixel";
+
+inline constexpr char TextAlignOfInvalidDcIsZero[] =
+    "GetTextAlign of an invalid DC: Wine returns 0 (TA_LEFT | TA_TOP), where the platform documents "
+    "GDI_ERROR as the failure value";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

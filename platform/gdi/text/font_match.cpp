@@ -98,8 +98,15 @@ bool best_face(FcPattern* pattern, FaceChoice& choice, const FaceRequest& reques
         if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
             choice.family = from_utf8(reinterpret_cast<const char*>(family));
         }
-        choice.synthetic_bold = request.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
-        choice.synthetic_oblique = request.italic && slant == FC_SLANT_ROMAN;
+        // NOTE: fontconfig's own configuration may already have stood in for
+        // a missing style (embolden set, a slanting matrix, the style named
+        // as asked), so the face's style is read from those as well.
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        FcMatrix* matrix = nullptr;
+        const bool slanted = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
+        choice.synthetic_bold = request.weight >= 600 && (embolden || weight < FC_WEIGHT_DEMIBOLD);
+        choice.synthetic_oblique = request.italic && (slanted || slant == FC_SLANT_ROMAN);
     }
     FcPatternDestroy(match);
     return found;

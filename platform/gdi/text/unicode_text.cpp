@@ -5,6 +5,8 @@
  */
 #include "platform/gdi/text/unicode_text.h"
 
+#include <algorithm>
+
 namespace kelvo::gdi::text {
 namespace {
 
@@ -113,6 +115,26 @@ std::u16string encode_utf16(const std::u32string& text) {
         }
     }
     return encoded;
+}
+
+std::size_t whole_characters(const std::string& units, std::size_t room) {
+    std::size_t length = std::min(room, units.size());
+    while (length > 0 && length < units.size() && (static_cast<unsigned char>(units[length]) & 0xC0) == 0x80) --length;
+    return length;
+}
+
+std::size_t whole_characters(const std::u16string& units, std::size_t room) {
+    std::size_t length = std::min(room, units.size());
+    if (length > 0 && length < units.size() && units[length] >= 0xDC00 && units[length] <= 0xDFFF) --length;
+    return length;
+}
+
+std::string narrow_name(const char16_t* name, std::size_t units, std::size_t bytes) {
+    std::size_t length = 0;
+    while (length < units && name[length] != 0) ++length;
+    std::string narrow = encode_utf8(decode_utf16(name, length));
+    narrow.resize(whole_characters(narrow, bytes - 1));
+    return narrow;
 }
 
 }  // namespace kelvo::gdi::text

@@ -30,6 +30,16 @@ std::u32string decode_utf16(const char16_t* units, std::size_t length,
 std::string encode_utf8(const std::u32string& text);
 std::u16string encode_utf16(const std::u32string& text);
 
+// How many of the units make whole characters within `room` units (a
+// character is never cut in two).
+std::size_t whole_characters(const std::string& units, std::size_t room);
+std::size_t whole_characters(const std::u16string& units, std::size_t room);
+
+// A UTF-16 name ending at a zero or after `units` units (LOGFONTW's face
+// name and the like) in UTF-8, cut at a whole character to fit a field of
+// `bytes` bytes with its terminator.
+std::string narrow_name(const char16_t* name, std::size_t units, std::size_t bytes);
+
 }  // namespace kelvo::gdi::text
 
 #endif
