@@ -380,17 +380,25 @@ void text(State& state, ByteReader& in) {
     const UINT count = static_cast<UINT>(std::max(length_of(size), 0));
     const UINT wide_count = static_cast<UINT>(std::max(length_of(wide_size), 0));
     SIZE extent;
+    // A negative length fails as on the platform, which leaves the last error alone then.
+    const auto length_checked = [&](auto call_with_length, int length) {
+        if (length < 0) {
+            require(!call_with_length(length), "a negative length is refused");
+            return FALSE;
+        }
+        return call_checked([&] { return call_with_length(length); }, kFalseFails);
+    };
     switch (call % 12) {
-        case 0: call_checked([&] { return TextOutA(dc, x, y, bytes, length_of(size)); }, kFalseFails); break;
-        case 1: call_checked([&] { return TextOutW(dc, x, y, wide, length_of(wide_size)); }, kFalseFails); break;
+        case 0: length_checked([&](int n) { return TextOutA(dc, x, y, bytes, n); }, length_of(size)); break;
+        case 1: length_checked([&](int n) { return TextOutW(dc, x, y, wide, n); }, length_of(wide_size)); break;
         case 2: call_checked([&] { return ExtTextOutA(dc, x, y, options & 0xFFFF, box, bytes, count, advances); }, kFalseFails); break;
         case 3: call_checked([&] { return ExtTextOutW(dc, x, y, options & 0xFFFF, box, wide, wide_count, advances); }, kFalseFails); break;
         case 4:
-            if (call_checked([&] { return GetTextExtentPoint32A(dc, bytes, length_of(size), &extent); }, kFalseFails)) {
+            if (length_checked([&](int n) { return GetTextExtentPoint32A(dc, bytes, n, &extent); }, length_of(size))) {
                 require(extent.cx >= 0 && extent.cy >= 0, "a measured extent is never negative");
             }
             break;
-        case 5: call_checked([&] { return GetTextExtentPoint32W(dc, wide, length_of(wide_size), &extent); }, kFalseFails); break;
+        case 5: length_checked([&](int n) { return GetTextExtentPoint32W(dc, wide, n, &extent); }, length_of(wide_size)); break;
         case 6: {
             TEXTMETRICW metrics;
             call_checked([&] { return GetTextMetricsW(dc, &metrics); }, kFalseFails);
@@ -405,6 +413,12 @@ void text(State& state, ByteReader& in) {
             const UINT first = static_cast<UINT>(x);
             const UINT span = options % 64;
             const UINT last = ((options & 0x40) && first > span) ? first - 1 - span : first + span;
+            if (first > last) {
+                // Refused as on the platform, which leaves the last error alone then.
+                require(!GetCharWidth32W(dc, first, last, widths) && !GetCharABCWidthsW(dc, first, last, abc),
+                        "a reversed range is refused");
+                break;
+            }
             call_checked([&] { return GetCharWidth32W(dc, first, last, widths); }, kFalseFails);
             call_checked([&] { return GetCharABCWidthsW(dc, first, last, abc); }, kFalseFails);
             break;

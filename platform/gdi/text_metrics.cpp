@@ -44,7 +44,7 @@ BOOL text_extent(HDC handle, const Unit* text, int length, LPSIZE size) {
     GdiLock lock;
     std::shared_ptr<DeviceContext> dc = find_dc(handle);
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (length < 0) return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (length < 0) return FALSE;  // as the platform: the last error is left alone
     if (!size || (!text && length > 0)) return fail(ERROR_INVALID_PARAMETER, FALSE);
     if (length == 0) {
         *size = {0, 0};
@@ -86,7 +86,7 @@ BOOL per_character(HDC handle, UINT first, UINT last, Result* results, char32_t 
     GdiLock lock;
     std::shared_ptr<DeviceContext> dc = find_dc(handle);
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (first > last) return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (first > last) return FALSE;  // as the platform: the last error is left alone
     if (!results) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         text::RealizedFont& font = selected_font(*dc);

@@ -167,7 +167,7 @@ BOOL text_out(HDC handle, const TextCall& call, const Unit* text, long long leng
     GdiLock lock;
     std::shared_ptr<DeviceContext> dc = find_dc(handle);
     if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (length < 0) return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (length < 0) return FALSE;  // as the platform: the last error is left alone
     if (!text && length > 0) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         const TextRun run = length > 0 ? run_of(text, static_cast<std::size_t>(length)) : TextRun{};
