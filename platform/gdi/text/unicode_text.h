@@ -3,11 +3,10 @@
  * stand-in's multibyte code page is UTF-8) and UTF-16 for the wide ones, and
  * back again for face names.
  *
- * Decoding reads exactly `length` units and never beyond; an invalid or
- * truncated sequence, an overlong form, a surrogate encoded in UTF-8 and a
- * lone UTF-16 surrogate each give one U+FFFD. A zero unit is a character
- * like any other.
- * Depends on: nothing but the standard library.
+ * Decoding reads exactly `length` units and never beyond; malformed input
+ * gives one U+FFFD per maximal ill-formed part (common/unicode.h), as the
+ * code-page conversions do. A zero unit is a character like any other.
+ * Depends on: common/unicode.h.
  */
 #ifndef KELVO_PLATFORM_GDI_TEXT_UNICODE_TEXT_H
 #define KELVO_PLATFORM_GDI_TEXT_UNICODE_TEXT_H
@@ -17,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/unicode.h"
+
 namespace kelvo::gdi::text {
 
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+using platform::kReplacementCharacter;
 
 // Each decoder may also give, for every code point, how many units it took
 // (a replacement character takes the units of the sequence it replaces).

@@ -18,7 +18,7 @@ using kelvo::gdi::text::decode_utf8;
 
 constexpr char32_t R = 0xFFFD;
 
-TEST(DecodeUtf8, EachCharacterAndEachBrokenSequenceIsOneCharacter) {
+TEST(DecodeUtf8, EachCharacterAndEachMaximalBrokenPartIsOneCharacter) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -32,9 +32,10 @@ TEST(DecodeUtf8, EachCharacterAndEachBrokenSequenceIsOneCharacter) {
         {"invalid lead bytes", "\xC0\xC1\xF5\xFF", {R, R, R, R}, {1, 1, 1, 1}},
         {"truncated at the end", "a\xE2\x98", {U'a', R}, {1, 2}},
         {"broken by a new lead", "\xE2\x98\xC3\xA9", {R, U'\u00E9'}, {2, 2}},
-        {"overlong", "\xE0\x80\xAF", {R}, {3}},
-        {"surrogate in UTF-8", "\xED\xA0\x80", {R}, {3}},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {R}, {4}},
+        // A lead byte whose second byte is out of its range is broken alone.
+        {"overlong", "\xE0\x80\xAF", {R, R, R}, {1, 1, 1}},
+        {"surrogate in UTF-8", "\xED\xA0\x80", {R, R, R}, {1, 1, 1}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> units;
