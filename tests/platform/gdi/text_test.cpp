@@ -404,6 +404,14 @@ TEST(BadInput, RefusedAsThePlatformDoes) {
 
     EXPECT_TRUE(TextOutA(surface.dc(), 0, 0, "abc", 0));
     EXPECT_TRUE(TextOutA(surface.dc(), 0, 0, nullptr, 0));
+    surface.fill(kWhite);
+    for (UINT align : {TA_LEFT | TA_TOP, TA_RIGHT | TA_BOTTOM}) {
+        SetTextAlign(surface.dc(), align);
+        EXPECT_TRUE(TextOutA(surface.dc(), INT_MAX, INT_MIN, "abc", 3)) << align;
+        EXPECT_TRUE(TextOutA(surface.dc(), INT_MIN, INT_MAX, "abc", 3)) << align;
+    }
+    SetTextAlign(surface.dc(), TA_LEFT | TA_TOP);
+    EXPECT_FALSE(ink_of(surface).any()) << "text far off draws nothing here";
     EXPECT_TRUE(GetTextExtentPoint32A(surface.dc(), "abc", 0, &size));
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);
