@@ -125,8 +125,7 @@ BOOL draw_text(DeviceContext& dc, const TextCall& call, const TextRun& run) {
     if (!vertex_to_device(dc.transform, logical, reference)) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         text::RealizedFont& font = selected_font(dc);
-        const std::vector<std::int64_t> advances =
-            advances_of(font, run, dc.text_character_extra, call.spacing);
+        const std::vector<std::int64_t> advances = advances_of(font, run, dc.text_character_extra, call.spacing);
         double total = 0;
         for (std::int64_t advance : advances) total += static_cast<double>(advance);
         const text::TextAxes axes = text::axes_of(font.style().escapement);

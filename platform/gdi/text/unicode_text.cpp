@@ -62,8 +62,7 @@ std::u32string decode_utf8(const char* units, std::size_t length, std::vector<st
     return decoded;
 }
 
-std::u32string decode_utf16(const char16_t* units, std::size_t length,
-                            std::vector<std::uint8_t>* unit_counts) {
+std::u32string decode_utf16(const char16_t* units, std::size_t length, std::vector<std::uint8_t>* unit_counts) {
     std::u32string decoded;
     decoded.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {

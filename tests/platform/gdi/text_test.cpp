@@ -61,8 +61,8 @@ public:
     SelectedFont(HDC dc, int height, const char* face, int escapement = 0, DWORD quality = DEFAULT_QUALITY,
                  bool underline = false, bool strike_out = false)
         : dc_(dc),
-          font_(CreateFontA(height, 0, escapement, escapement, FW_NORMAL, FALSE, underline, strike_out,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, face)),
+          font_(CreateFontA(height, 0, escapement, escapement, FW_NORMAL, FALSE, underline, strike_out, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, face)),
           previous_(SelectObject(dc, font_)) {}
     ~SelectedFont() {
         SelectObject(dc_, previous_);
@@ -168,8 +168,8 @@ TEST(TextAlign, EachFlagMovesTheInkAsDocumented) {
         int across;  // 0 top, 1 baseline, 2 bottom
     };
     const Case cases[] = {
-        {TA_LEFT | TA_TOP, 0, 0},       {TA_CENTER | TA_TOP, 1, 0},       {TA_RIGHT | TA_TOP, 2, 0},
-        {TA_LEFT | TA_BASELINE, 0, 1},  {TA_CENTER | TA_BASELINE, 1, 1},  {TA_RIGHT | TA_BOTTOM, 2, 2},
+        {TA_LEFT | TA_TOP, 0, 0},      {TA_CENTER | TA_TOP, 1, 0},      {TA_RIGHT | TA_TOP, 2, 0},
+        {TA_LEFT | TA_BASELINE, 0, 1}, {TA_CENTER | TA_BASELINE, 1, 1}, {TA_RIGHT | TA_BOTTOM, 2, 2},
         {TA_LEFT | TA_BOTTOM, 0, 2},
     };
     Ink reference;

@@ -139,7 +139,8 @@ TEST(GlyphCache, HugeGlyphsAreDrawnWithoutBeingKept) {
 
 TEST(NarrowText, InvalidUtf8AtTheEndOfReadableMemoryDrawsReplacements) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    auto* memory = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* memory =
+        static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(memory, MAP_FAILED);
     ASSERT_EQ(mprotect(memory + page, page, PROT_NONE), 0);
     char* text = memory + page - 2;
