@@ -48,8 +48,8 @@ std::size_t bounded_length(const Unit* name) {
 LOGFONTW widened(const LOGFONTA& narrow) {
     LOGFONTW wide{};
     std::memcpy(&wide, &narrow, offsetof(LOGFONTA, lfFaceName));
-    const std::u16string name =
-        kelvo::gdi::text::encode_utf16(kelvo::gdi::text::decode_utf8(narrow.lfFaceName, bounded_length(narrow.lfFaceName)));
+    const std::u16string name = kelvo::gdi::text::encode_utf16(
+        kelvo::gdi::text::decode_utf8(narrow.lfFaceName, bounded_length(narrow.lfFaceName)));
     std::copy_n(name.begin(), std::min<std::size_t>(name.size(), LF_FACESIZE - 1), wide.lfFaceName);
     return wide;
 }
@@ -63,9 +63,9 @@ HFONT make_font(const LOGFONTW& description) {
     return static_cast<HFONT>(font->handle);
 }
 
-LOGFONTW described(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                   DWORD underline, DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision,
-                   DWORD quality, DWORD pitch_and_family) {
+LOGFONTW described(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                   DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision, DWORD quality,
+                   DWORD pitch_and_family) {
     LOGFONTW description{};
     description.lfHeight = height;
     description.lfWidth = width;

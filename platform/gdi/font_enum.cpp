@@ -69,10 +69,11 @@ Listed listed(const text::InstalledFace& face) {
     logical.lfHeight = m.height;
     logical.lfWidth = m.average_width;
     logical.lfCharSet = ANSI_CHARSET;
-    logical.lfOutPrecision = 3;  // OUT_STROKE_PRECIS, as the platform lists TrueType faces
+    logical.lfOutPrecision = 3;   // OUT_STROKE_PRECIS, as the platform lists TrueType faces
     logical.lfClipPrecision = 2;  // CLIP_STROKE_PRECIS
     logical.lfQuality = DRAFT_QUALITY;
-    logical.lfPitchAndFamily = static_cast<BYTE>((m.pitch_and_family & 0xF0) | (face.fixed_pitch ? FIXED_PITCH : VARIABLE_PITCH));
+    logical.lfPitchAndFamily =
+        static_cast<BYTE>((m.pitch_and_family & 0xF0) | (face.fixed_pitch ? FIXED_PITCH : VARIABLE_PITCH));
     const bool regular = face.style.empty() || lower(face.style) == U"regular";
     put(entry.font.elfFullName, regular ? face.family : face.family + U" " + face.style);
     put(entry.font.elfStyle, face.style);
@@ -161,8 +162,8 @@ int WINAPI EnumFontFamiliesExW(HDC dc, LPLOGFONTW font, FONTENUMPROCW callback, 
     }
     int result = 1;
     for (const Listed& face : faces) {
-        result = callback(&face.font.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&face.metrics),
-                          TRUETYPE_FONTTYPE, data);
+        result = callback(&face.font.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&face.metrics), TRUETYPE_FONTTYPE,
+                          data);
         if (result == 0) break;
     }
     return result;

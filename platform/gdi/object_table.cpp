@@ -42,7 +42,9 @@ std::shared_ptr<GdiObject> make_stock_font(const char* face, LONG height, BYTE p
     font->logical.lfCharSet = DEFAULT_CHARSET;
     font->logical.lfQuality = quality;
     font->logical.lfPitchAndFamily = pitch;
-    for (std::size_t i = 0; face[i] != 0 && i < LF_FACESIZE - 1; ++i) font->logical.lfFaceName[i] = static_cast<WCHAR>(face[i]);
+    for (std::size_t i = 0; face[i] != 0 && i < LF_FACESIZE - 1; ++i) {
+        font->logical.lfFaceName[i] = static_cast<WCHAR>(face[i]);
+    }
     return font;
 }
 
@@ -67,8 +69,10 @@ struct GdiState {
         stock[OEM_FIXED_FONT] = make_stock_font("Terminal", 12, kFixedPitch, NONANTIALIASED_QUALITY);
         stock[ANSI_FIXED_FONT] = make_stock_font("Courier", 13, kFixedPitch, NONANTIALIASED_QUALITY);
         stock[ANSI_VAR_FONT] = make_stock_font("MS Sans Serif", 13, kVariablePitch, NONANTIALIASED_QUALITY);
-        stock[SYSTEM_FONT] = make_stock_font("System", 16, kVariablePitch, NONANTIALIASED_QUALITY, FW_BOLD);
-        stock[DEVICE_DEFAULT_FONT] = make_stock_font("System", 16, kVariablePitch, NONANTIALIASED_QUALITY, FW_BOLD);
+        stock[SYSTEM_FONT] =
+            make_stock_font("System", 16, kVariablePitch, NONANTIALIASED_QUALITY, FW_BOLD);
+        stock[DEVICE_DEFAULT_FONT] =
+            make_stock_font("System", 16, kVariablePitch, NONANTIALIASED_QUALITY, FW_BOLD);
         stock[DEFAULT_PALETTE] = std::make_shared<Palette>();
         stock[SYSTEM_FIXED_FONT] = make_stock_font("Fixedsys", 15, kFixedPitch, NONANTIALIASED_QUALITY);
         stock[DEFAULT_GUI_FONT] = make_stock_font("MS Shell Dlg", -11, kVariablePitch, DEFAULT_QUALITY);

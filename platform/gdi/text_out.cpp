@@ -16,8 +16,9 @@
  * position go through it; glyphs keep their size (a scale does not enlarge
  * them). The font's escapement rotates the baseline and the glyphs with it.
  * Failures, with nothing drawn: an invalid DC (ERROR_INVALID_HANDLE); a null
- * string of non-zero length or a reference point beyond the device range
- * (ERROR_INVALID_PARAMETER); ETO_GLYPH_INDEX (ERROR_NOT_SUPPORTED: the
+ * string of non-zero length or, under a world transform, a reference point
+ * beyond the device range (ERROR_INVALID_PARAMETER; at the identity any
+ * point is taken, and text far off simply falls outside the surface); ETO_GLYPH_INDEX (ERROR_NOT_SUPPORTED: the
  * stand-in's strings are characters only); a negative length, or for
  * ExtTextOut one past an int's range (FALSE, the last error left alone, as
  * on the platform); a DC holding a 1-bit bitmap
@@ -121,11 +122,10 @@ BOOL draw_text(DeviceContext& dc, const TextCall& call, const TextRun& run) {
     const bool update_cp = (dc.text_align & TA_UPDATECP) != 0;
     const POINT logical = update_cp ? dc.position : POINT{call.x, call.y};
     POINT reference;
-    if (!to_device(dc.transform, logical.x, logical.y, reference)) return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (!vertex_to_device(dc.transform, logical, reference)) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         text::RealizedFont& font = selected_font(dc);
-        const std::vector<std::int64_t> advances =
-            advances_of(font, run, dc.text_character_extra, call.spacing);
+        const std::vector<std::int64_t> advances = advances_of(font, run, dc.text_character_extra, call.spacing);
         double total = 0;
         for (std::int64_t advance : advances) total += static_cast<double>(advance);
         const text::TextAxes axes = text::axes_of(font.style().escapement);

@@ -28,8 +28,8 @@ namespace {
 constexpr std::size_t kMaxCachedEntries = 4096;
 
 struct Alias {
-    const char* name;        // lower case
-    const char* family;      // what fontconfig is asked for
+    const char* name;    // lower case
+    const char* family;  // what fontconfig is asked for
     Generic generic;
 };
 
@@ -54,9 +54,12 @@ constexpr Alias kAliases[] = {
 
 const char* generic_family(Generic generic) {
     switch (generic) {
-        case Generic::serif: return "serif";
-        case Generic::mono: return "monospace";
-        case Generic::sans: break;
+        case Generic::serif:
+            return "serif";
+        case Generic::mono:
+            return "monospace";
+        case Generic::sans:
+            break;
     }
     return "sans-serif";
 }
@@ -69,7 +72,7 @@ std::string lower_ascii(std::string text) {
 
 Generic generic_of_pitch_and_family(std::uint8_t pitch_and_family) {
     const int family = pitch_and_family & 0xF0;
-    if (family == 0x10) return Generic::serif;                              // FF_ROMAN
+    if (family == 0x10) return Generic::serif;                                   // FF_ROMAN
     if (family == 0x30 || (pitch_and_family & 0x03) == 1) return Generic::mono;  // FF_MODERN, FIXED_PITCH
     return Generic::sans;
 }

@@ -29,7 +29,7 @@ struct GlyphStyle {
     FT_F26Dot6 x_size = 0;
     FT_F26Dot6 y_size = 0;
     bool antialiased = true;
-    int escapement = 0;  // tenths of a degree, counterclockwise, in [0, 3600)
+    int escapement = 0;   // tenths of a degree, counterclockwise, in [0, 3600)
     FT_Pos embolden = 0;  // 26.6 strength of synthetic bold; 0 for none
     bool oblique = false;
     bool operator==(const GlyphStyle& other) const {

@@ -85,9 +85,12 @@ DesignMetrics design_of(FT_Face face) {
 
 std::uint8_t family_bits(Generic generic) {
     switch (generic) {
-        case Generic::serif: return FF_ROMAN;
-        case Generic::mono: return FF_MODERN;
-        case Generic::sans: break;
+        case Generic::serif:
+            return FF_ROMAN;
+        case Generic::mono:
+            return FF_MODERN;
+        case Generic::sans:
+            break;
     }
     return FF_SWISS;
 }
@@ -106,7 +109,7 @@ RealizedFont::RealizedFont(const LOGFONTW& logical) {
     const DesignMetrics design = face_ ? design_of(face_->face) : DesignMetrics{};
     const double cell_units = design.win_ascent + design.win_descent;
     const auto height = static_cast<double>(logical.lfHeight);
-    double em = height > 0 ? height * design.units_per_em / cell_units
+    double em = height > 0   ? height * design.units_per_em / cell_units
                 : height < 0 ? -height
                              : kDefaultCellHeight * design.units_per_em / cell_units;
     const bool held = em > kMaxEmPixels || em < 1;

@@ -50,7 +50,9 @@ PixelBox relative_clip(const Canvas& canvas) {
     return {0, 0, canvas.clip_right - canvas.clip_left, canvas.clip_bottom - canvas.clip_top};
 }
 
-FT_Pos relative_26_6(double value) { return static_cast<FT_Pos>(std::lround(std::clamp(value, -kFarthest, kFarthest) * 64)); }
+FT_Pos relative_26_6(double value) {
+    return static_cast<FT_Pos>(std::lround(std::clamp(value, -kFarthest, kFarthest) * 64));
+}
 
 void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int origin_y, std::uint32_t pixel,
                 PixelBox& changed) {
@@ -107,7 +109,9 @@ void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& char
     blit_glyph(canvas, *glyph, origin_x, origin_y, pixel, changed);
 }
 
-int to_pixel(double value) { return static_cast<int>(std::clamp(std::floor(value + 0.5), -2147483648.0, 2147483647.0)); }
+int to_pixel(double value) {
+    return static_cast<int>(std::clamp(std::floor(value + 0.5), -2147483648.0, 2147483647.0));
+}
 
 }  // namespace
 
@@ -120,7 +124,8 @@ TextAxes axes_of(int escapement) {
 }
 
 TextPoint offset(const TextPoint& from, const TextAxes& axes, double forward, double below) {
-    return {from.x + forward * axes.along.x + below * axes.down.x, from.y + forward * axes.along.y + below * axes.down.y};
+    return {from.x + forward * axes.along.x + below * axes.down.x,
+            from.y + forward * axes.along.y + below * axes.down.y};
 }
 
 PixelBox united(const PixelBox& a, const PixelBox& b) {
@@ -184,7 +189,8 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
 
     if (line.opaque) {
         const TextPoint top_left = offset(line.origin, axes, 0, -metrics.ascent);
-        changed = united(changed, fill_rotated_box(canvas, axes, top_left, total, metrics.height, line.background_pixel));
+        changed =
+            united(changed, fill_rotated_box(canvas, axes, top_left, total, metrics.height, line.background_pixel));
     }
     double pen = 0;
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -197,8 +203,8 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
     }
     if (metrics.underline) {
         const TextPoint start = offset(line.origin, axes, 0, metrics.underline_offset);
-        changed = united(changed, fill_rotated_box(canvas, axes, start, total, metrics.underline_thickness,
-                                                   line.text_pixel));
+        changed =
+            united(changed, fill_rotated_box(canvas, axes, start, total, metrics.underline_thickness, line.text_pixel));
     }
     if (metrics.strike_out) {
         const TextPoint start = offset(line.origin, axes, 0, -metrics.strike_offset);

@@ -61,8 +61,8 @@ public:
     SelectedFont(HDC dc, int height, const char* face, int escapement = 0, DWORD quality = DEFAULT_QUALITY,
                  bool underline = false, bool strike_out = false)
         : dc_(dc),
-          font_(CreateFontA(height, 0, escapement, escapement, FW_NORMAL, FALSE, underline, strike_out,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, face)),
+          font_(CreateFontA(height, 0, escapement, escapement, FW_NORMAL, FALSE, underline, strike_out, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, face)),
           previous_(SelectObject(dc, font_)) {}
     ~SelectedFont() {
         SelectObject(dc_, previous_);
@@ -168,8 +168,8 @@ TEST(TextAlign, EachFlagMovesTheInkAsDocumented) {
         int across;  // 0 top, 1 baseline, 2 bottom
     };
     const Case cases[] = {
-        {TA_LEFT | TA_TOP, 0, 0},       {TA_CENTER | TA_TOP, 1, 0},       {TA_RIGHT | TA_TOP, 2, 0},
-        {TA_LEFT | TA_BASELINE, 0, 1},  {TA_CENTER | TA_BASELINE, 1, 1},  {TA_RIGHT | TA_BOTTOM, 2, 2},
+        {TA_LEFT | TA_TOP, 0, 0},      {TA_CENTER | TA_TOP, 1, 0},      {TA_RIGHT | TA_TOP, 2, 0},
+        {TA_LEFT | TA_BASELINE, 0, 1}, {TA_CENTER | TA_BASELINE, 1, 1}, {TA_RIGHT | TA_BOTTOM, 2, 2},
         {TA_LEFT | TA_BOTTOM, 0, 2},
     };
     Ink reference;
@@ -404,6 +404,14 @@ TEST(BadInput, RefusedAsThePlatformDoes) {
 
     EXPECT_TRUE(TextOutA(surface.dc(), 0, 0, "abc", 0));
     EXPECT_TRUE(TextOutA(surface.dc(), 0, 0, nullptr, 0));
+    surface.fill(kWhite);
+    for (UINT align : {TA_LEFT | TA_TOP, TA_RIGHT | TA_BOTTOM}) {
+        SetTextAlign(surface.dc(), align);
+        EXPECT_TRUE(TextOutA(surface.dc(), INT_MAX, INT_MIN, "abc", 3)) << align;
+        EXPECT_TRUE(TextOutA(surface.dc(), INT_MIN, INT_MAX, "abc", 3)) << align;
+    }
+    SetTextAlign(surface.dc(), TA_LEFT | TA_TOP);
+    EXPECT_FALSE(ink_of(surface).any()) << "text far off draws nothing here";
     EXPECT_TRUE(GetTextExtentPoint32A(surface.dc(), "abc", 0, &size));
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text/face_cache.h"
@@ -137,7 +139,8 @@ TEST(GlyphCache, HugeGlyphsAreDrawnWithoutBeingKept) {
 
 TEST(NarrowText, InvalidUtf8AtTheEndOfReadableMemoryDrawsReplacements) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    auto* memory = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* memory =
+        static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(memory, MAP_FAILED);
     ASSERT_EQ(mprotect(memory + page, page, PROT_NONE), 0);
     char* text = memory + page - 2;
@@ -157,6 +160,29 @@ TEST(NarrowText, InvalidUtf8AtTheEndOfReadableMemoryDrawsReplacements) {
     for (std::uint32_t pixel : surface.snapshot()) inked += (pixel & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(inked, 10);
     munmap(memory, 2 * page);
+}
+
+TEST(Threads, TextFromSeveralThreadsSharesTheCachesSafely) {
+    // Each thread its own DC and fonts; the faces, glyph cache and realized
+    // fonts they share are the engine's.
+    auto draw_many = [](int seed) {
+        TestSurface surface(120, 40);
+        for (int i = 0; i < 60; ++i) {
+            HFONT font = CreateFontA(10 + (seed + i) % 23, 0, (i % 4) * 450, 0, 400, 0, i % 2, 0, DEFAULT_CHARSET, 0, 0,
+                                     static_cast<DWORD>(i % 2 ? NONANTIALIASED_QUALITY : ANTIALIASED_QUALITY), 0,
+                                     i % 3 ? "Arial" : "Courier New");
+            HGDIOBJ previous = SelectObject(surface.dc(), font);
+            const char16_t text[] = {u'T', u'h', 0x2603, u'x', 0x416};
+            SIZE size{};
+            EXPECT_TRUE(GetTextExtentPoint32W(surface.dc(), text, 5, &size));
+            EXPECT_TRUE(TextOutW(surface.dc(), 2, 2, text, 5));
+            SelectObject(surface.dc(), previous);
+            DeleteObject(font);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int seed = 0; seed < 3; ++seed) threads.emplace_back(draw_many, seed * 7);
+    for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ TEST(NoFonts, MeasuresAndDrawsConsistently) {
     EXPECT_GE(GetTextFaceA(surface.dc(), LF_FACESIZE, face), 0);
     LOGFONTA filter{};
     filter.lfCharSet = DEFAULT_CHARSET;
-    EXPECT_EQ(EnumFontFamiliesExA(surface.dc(), &filter, [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM) { return 0; }, 0, 0), 1);
+    EXPECT_EQ(EnumFontFamiliesExA(
+                  surface.dc(), &filter, [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM) { return 0; }, 0, 0),
+              1);
 }
 
 }  // namespace

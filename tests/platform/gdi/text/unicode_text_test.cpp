@@ -1,5 +1,7 @@
 // Decoding the text calls' strings: what counts as one character, what is
 // replaced, and that nothing past the given length is read.
+#include "platform/gdi/text/unicode_text.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,8 +10,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/gdi/text/unicode_text.h"
 
 namespace {
 
