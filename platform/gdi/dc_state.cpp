@@ -1,7 +1,8 @@
 /*
  * The settings a DC carries between drawing calls: graphics mode, arc
  * direction, background mode and colour, text colour, polygon fill mode,
- * current position, world transform, miter limit, clipping.
+ * current position, world transform, miter limit, clipping, text alignment
+ * and character extra.
  *
  * Limits: world transforms scale and offset only (eM12 or eM21 not zero:
  * FALSE, ERROR_NOT_SUPPORTED); a scale of zero or a value that is not a
@@ -10,7 +11,9 @@
  * Clip regions are not supported: SelectClipRgn only removes clipping
  * (region NULL; it returns SIMPLEREGION, what the platform returns since the
  * visible area is then the whole surface); any region gives ERROR with
- * ERROR_NOT_SUPPORTED.
+ * ERROR_NOT_SUPPORTED. SetTextAlign keeps the TA_ bits it knows (TA_MASK)
+ * and drops the rest; a bad DC gives GDI_ERROR there and 0x80000000 from the
+ * character-extra calls, the platform's failure values.
  * Depends on: gdi_objects.h, transform.h, kernel/last_error.h.
  */
 #include <cmath>
@@ -219,6 +222,38 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     if (region) return fail(ERROR_NOT_SUPPORTED, ERROR);
     // No clip region is ever kept, so there is nothing to remove.
     return SIMPLEREGION;
+}
+
+UINT WINAPI SetTextAlign(HDC handle, UINT align) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, UINT{GDI_ERROR});
+    const UINT previous = dc->text_align;
+    dc->text_align = align & TA_MASK;
+    return previous;
+}
+
+UINT WINAPI GetTextAlign(HDC handle) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, UINT{GDI_ERROR});
+    return dc->text_align;
+}
+
+int WINAPI SetTextCharacterExtra(HDC handle, int extra) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, static_cast<int>(0x80000000u));
+    const int previous = dc->text_character_extra;
+    dc->text_character_extra = extra;
+    return previous;
+}
+
+int WINAPI GetTextCharacterExtra(HDC handle) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, static_cast<int>(0x80000000u));
+    return dc->text_character_extra;
 }
 
 }  // extern "C"

@@ -80,10 +80,19 @@ struct Brush final : GdiObject {
     Pattern pattern;     // BS_PATTERN, BS_DIBPATTERN, BS_DIBPATTERNPT
 };
 
+namespace text {
+class RealizedFont;
+}
+
 struct Font final : GdiObject {
     Font() : GdiObject(ObjectKind::font) {}
-    LOGFONTA logical{};
+    LOGFONTW logical{};
+    // Made from `logical` when the font is first used for text (font.cpp).
+    std::shared_ptr<text::RealizedFont> realized;
 };
+
+// The font's face, size and metrics, realized on first use.
+text::RealizedFont& realized_font(Font& font);
 
 struct Palette final : GdiObject {
     Palette() : GdiObject(ObjectKind::palette) {}
@@ -174,6 +183,8 @@ struct DeviceContext final : GdiObject {
     COLORREF text_color = 0;
     POINT position{0, 0};
     XFORM transform = kIdentityTransform;
+    UINT text_align = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    int text_character_extra = 0;
 
     bool is_memory() const { return !drawable; }
 };

@@ -31,13 +31,18 @@ std::shared_ptr<GdiObject> make_stock_pen(COLORREF color, UINT style) {
     return pen;
 }
 
-std::shared_ptr<GdiObject> make_stock_font(const char* face, LONG height, BYTE pitch) {
+// NOTE: the platform's stock fonts other than DEFAULT_GUI_FONT are bitmap
+// faces, drawn without antialiasing (System in bold); their stand-ins, the
+// sans and monospace faces font matching gives those names, are drawn likewise.
+std::shared_ptr<GdiObject> make_stock_font(const char* face, LONG height, BYTE pitch, BYTE quality,
+                                           LONG weight = FW_NORMAL) {
     auto font = std::make_shared<Font>();
     font->logical.lfHeight = height;
-    font->logical.lfWeight = 400;
+    font->logical.lfWeight = weight;
     font->logical.lfCharSet = DEFAULT_CHARSET;
+    font->logical.lfQuality = quality;
     font->logical.lfPitchAndFamily = pitch;
-    std::strncpy(font->logical.lfFaceName, face, LF_FACESIZE - 1);
+    for (std::size_t i = 0; face[i] != 0 && i < LF_FACESIZE - 1; ++i) font->logical.lfFaceName[i] = static_cast<WCHAR>(face[i]);
     return font;
 }
 
@@ -59,14 +64,14 @@ struct GdiState {
         stock[WHITE_PEN] = make_stock_pen(RGB(255, 255, 255), PS_SOLID);
         stock[BLACK_PEN] = make_stock_pen(RGB(0, 0, 0), PS_SOLID);
         stock[NULL_PEN] = make_stock_pen(RGB(0, 0, 0), PS_NULL);
-        stock[OEM_FIXED_FONT] = make_stock_font("Terminal", 12, kFixedPitch);
-        stock[ANSI_FIXED_FONT] = make_stock_font("Courier", 13, kFixedPitch);
-        stock[ANSI_VAR_FONT] = make_stock_font("MS Sans Serif", 13, kVariablePitch);
-        stock[SYSTEM_FONT] = make_stock_font("System", 16, kVariablePitch);
-        stock[DEVICE_DEFAULT_FONT] = make_stock_font("System", 16, kVariablePitch);
+        stock[OEM_FIXED_FONT] = make_stock_font("Terminal", 12, kFixedPitch, NONANTIALIASED_QUALITY);
+        stock[ANSI_FIXED_FONT] = make_stock_font("Courier", 13, kFixedPitch, NONANTIALIASED_QUALITY);
+        stock[ANSI_VAR_FONT] = make_stock_font("MS Sans Serif", 13, kVariablePitch, NONANTIALIASED_QUALITY);
+        stock[SYSTEM_FONT] = make_stock_font("System", 16, kVariablePitch, NONANTIALIASED_QUALITY, FW_BOLD);
+        stock[DEVICE_DEFAULT_FONT] = make_stock_font("System", 16, kVariablePitch, NONANTIALIASED_QUALITY, FW_BOLD);
         stock[DEFAULT_PALETTE] = std::make_shared<Palette>();
-        stock[SYSTEM_FIXED_FONT] = make_stock_font("Fixedsys", 15, kFixedPitch);
-        stock[DEFAULT_GUI_FONT] = make_stock_font("MS Shell Dlg", -11, kVariablePitch);
+        stock[SYSTEM_FIXED_FONT] = make_stock_font("Fixedsys", 15, kFixedPitch, NONANTIALIASED_QUALITY);
+        stock[DEFAULT_GUI_FONT] = make_stock_font("MS Shell Dlg", -11, kVariablePitch, DEFAULT_QUALITY);
 
         stock_bitmap = std::make_shared<Bitmap>();
         stock_bitmap->width = 1;

@@ -1,0 +1,76 @@
+/*
+ * Rendered glyphs kept for reuse: coverage bitmaps with their placement,
+ * keyed by face, size, quality, rotation and synthetic style.
+ *
+ * Memory is bounded by a byte budget (kGlyphCacheBudget): inserting past it
+ * evicts the least recently used glyphs first. A glyph too large to keep is
+ * cached as a small "too large" record, drawn from its outline each time.
+ * Thread safety: the caller holds the GDI lock, except for
+ * glyph_cache_stats(), which takes it.
+ * Depends on: face_cache.h.
+ */
+#ifndef KELVO_PLATFORM_GDI_TEXT_GLYPH_CACHE_H
+#define KELVO_PLATFORM_GDI_TEXT_GLYPH_CACHE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/text/face_cache.h"
+
+namespace kelvo::gdi::text {
+
+inline constexpr std::size_t kGlyphCacheBudget = 8u << 20;
+
+// How a glyph is drawn: the face's size, quality, rotation, synthetic style.
+struct GlyphStyle {
+    FT_F26Dot6 x_size = 0;
+    FT_F26Dot6 y_size = 0;
+    bool antialiased = true;
+    int escapement = 0;  // tenths of a degree, counterclockwise, in [0, 3600)
+    FT_Pos embolden = 0;  // 26.6 strength of synthetic bold; 0 for none
+    bool oblique = false;
+    bool operator==(const GlyphStyle& other) const {
+        return x_size == other.x_size && y_size == other.y_size && antialiased == other.antialiased &&
+               escapement == other.escapement && embolden == other.embolden && oblique == other.oblique;
+    }
+};
+
+struct GlyphKey {
+    const OpenFace* face = nullptr;
+    FT_UInt index = 0;
+    GlyphStyle style;
+    bool operator==(const GlyphKey& other) const {
+        return face == other.face && index == other.index && style == other.style;
+    }
+};
+
+// Coverage (0 none to 255 full), `width` x `height`, top row first; pixel
+// (0, 0) lies at (left, top) from the glyph's origin on the baseline, in
+// device pixels (y down).
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool too_large = false;
+    std::vector<std::uint8_t> coverage;
+};
+
+struct GlyphCacheStats {
+    std::size_t bytes = 0;
+    std::size_t glyphs = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+};
+
+// The cached glyph, or null (counted as a miss).
+const Glyph* find_glyph(const GlyphKey& key);
+// Keeps a glyph (evicting others to stay within the budget); the pointer
+// stays valid until the next insertion.
+const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph);
+GlyphCacheStats glyph_cache_stats();
+
+}  // namespace kelvo::gdi::text
+
+#endif

@@ -1,0 +1,208 @@
+/*
+ * Painting a line of text (see text_painter.h): cached glyph bitmaps are
+ * blended row by row; glyphs too large to cache and every box are
+ * rasterised by FreeType straight into the clip, so no call allocates more
+ * than the clip's worth of spans however large the text.
+ * Limits: a glyph whose origin lies more than 2^22 pixels from the clip is
+ * not drawn (no glyph FreeType can render reaches that far).
+ * Depends on: text_painter.h, glyph_render.h, glyph_cache.h, FreeType.
+ */
+#include "platform/gdi/text/text_painter.h"
+
+#include <ft2build.h>
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvo::gdi::text {
+namespace {
+
+constexpr double kFarthest = 4194304.0;  // 2^22 pixels
+
+std::uint32_t blend(std::uint32_t below, std::uint32_t text, unsigned coverage) {
+    if (coverage >= 255) return text;
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((below >> shift) & 0xFF);
+        const int s = static_cast<int>((text >> shift) & 0xFF);
+        const int value = d + ((s - d) * static_cast<int>(coverage) + (s >= d ? 127 : -127)) / 255;
+        mixed |= static_cast<std::uint32_t>(value) << shift;
+    }
+    return mixed;
+}
+
+PixelBox clip_of(const Canvas& canvas) {
+    return {canvas.clip_left, canvas.clip_top, canvas.clip_right, canvas.clip_bottom};
+}
+
+std::uint32_t& pixel_at(const Canvas& canvas, int x, int y) { return canvas.row0[y * canvas.stride + x]; }
+
+// A span sink that blends into the canvas (spans are relative to the clip's corner).
+struct Blender {
+    const Canvas& canvas;
+    std::uint32_t pixel;
+    PixelBox changed{0, 0, 0, 0};
+    void operator()(int x, int y, int length, std::uint8_t coverage) {
+        const int left = x + canvas.clip_left;
+        const int row = y + canvas.clip_top;
+        const int right = std::min(left + length, canvas.clip_right);
+        if (row < canvas.clip_top || row >= canvas.clip_bottom) return;
+        for (int column = std::max(left, canvas.clip_left); column < right; ++column) {
+            std::uint32_t& target = pixel_at(canvas, column, row);
+            target = blend(target, pixel, coverage);
+        }
+        changed = united(changed, {left, row, right, row + 1});
+    }
+};
+
+PixelBox relative_clip(const Canvas& canvas) {
+    return {0, 0, canvas.clip_right - canvas.clip_left, canvas.clip_bottom - canvas.clip_top};
+}
+
+FT_Pos relative_26_6(double value) { return static_cast<FT_Pos>(std::lround(std::clamp(value, -kFarthest, kFarthest) * 64)); }
+
+void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int origin_y, std::uint32_t pixel,
+                PixelBox& changed) {
+    const long long left = static_cast<long long>(origin_x) + glyph.left;
+    const long long top = static_cast<long long>(origin_y) + glyph.top;
+    const long long x0 = std::max<long long>(left, canvas.clip_left);
+    const long long x1 = std::min<long long>(left + glyph.width, canvas.clip_right);
+    const long long y0 = std::max<long long>(top, canvas.clip_top);
+    const long long y1 = std::min<long long>(top + glyph.height, canvas.clip_bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (long long y = y0; y < y1; ++y) {
+        const std::uint8_t* coverage = glyph.coverage.data() + (y - top) * glyph.width + (x0 - left);
+        for (long long x = x0; x < x1; ++x, ++coverage) {
+            if (!*coverage) continue;
+            std::uint32_t& target = pixel_at(canvas, static_cast<int>(x), static_cast<int>(y));
+            target = blend(target, pixel, *coverage);
+        }
+    }
+    changed = united(changed, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
+}
+
+// Draws the glyph just loaded into the face's slot straight from its outline.
+void render_large(const Canvas& canvas, OpenFace& face, bool antialiased, int origin_x, int origin_y,
+                  std::uint32_t pixel, PixelBox& changed) {
+    const double dx = static_cast<double>(origin_x) - canvas.clip_left;
+    const double dy = static_cast<double>(origin_y) - canvas.clip_top;
+    if (std::fabs(dx) > kFarthest || std::fabs(dy) > kFarthest) return;
+    FT_Outline& outline = face.face->glyph->outline;
+    FT_Outline_Translate(&outline, relative_26_6(dx), -relative_26_6(dy));
+    Blender blender{canvas, pixel};
+    render_spans(outline, relative_clip(canvas), antialiased,
+                 [&blender](int x, int y, int length, std::uint8_t coverage) { blender(x, y, length, coverage); });
+    changed = united(changed, blender.changed);
+}
+
+void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& character, int origin_x, int origin_y,
+                 std::uint32_t pixel, PixelBox& changed) {
+    const GlyphKey key{character.face, character.index, font.style()};
+    const Glyph* glyph = find_glyph(key);
+    if (!glyph) {
+        if (!load_outline(*character.face, character.index, font.style())) return;
+        Glyph rendered = render_loaded(*character.face, font.style());
+        // The outline is still in the slot: a glyph too large to keep is drawn from it now.
+        if (rendered.too_large) {
+            render_large(canvas, *character.face, font.style().antialiased, origin_x, origin_y, pixel, changed);
+            keep_glyph(key, std::move(rendered));
+            return;
+        }
+        glyph = keep_glyph(key, std::move(rendered));
+    }
+    if (glyph->too_large) {
+        if (load_outline(*character.face, character.index, font.style())) {
+            render_large(canvas, *character.face, font.style().antialiased, origin_x, origin_y, pixel, changed);
+        }
+        return;
+    }
+    blit_glyph(canvas, *glyph, origin_x, origin_y, pixel, changed);
+}
+
+int to_pixel(double value) { return static_cast<int>(std::clamp(std::floor(value + 0.5), -2147483648.0, 2147483647.0)); }
+
+}  // namespace
+
+TextAxes axes_of(int escapement) {
+    if (escapement == 0) return {};
+    const double angle = escapement * 3.14159265358979323846 / 1800.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {{c, -s}, {s, c}};
+}
+
+TextPoint offset(const TextPoint& from, const TextAxes& axes, double forward, double below) {
+    return {from.x + forward * axes.along.x + below * axes.down.x, from.y + forward * axes.along.y + below * axes.down.y};
+}
+
+PixelBox united(const PixelBox& a, const PixelBox& b) {
+    if (a.left >= a.right || a.top >= a.bottom) return b;
+    if (b.left >= b.right || b.top >= b.bottom) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+PixelBox fill_rotated_box(const Canvas& canvas, const TextAxes& axes, TextPoint corner, double forward, double below,
+                          std::uint32_t pixel) {
+    if (forward == 0 || below == 0) return {};
+    const TextPoint corners[4] = {corner, offset(corner, axes, forward, 0), offset(corner, axes, forward, below),
+                                  offset(corner, axes, 0, below)};
+    FT_Vector points[4];
+    char tags[4];
+    for (int i = 0; i < 4; ++i) {
+        points[i].x = relative_26_6(corners[i].x - canvas.clip_left);
+        points[i].y = -relative_26_6(corners[i].y - canvas.clip_top);
+        tags[i] = FT_CURVE_TAG_ON;
+    }
+    short last = 3;
+    FT_Outline outline{};
+    outline.n_contours = 1;
+    outline.n_points = 4;
+    outline.points = points;
+    outline.tags = reinterpret_cast<decltype(outline.tags)>(tags);
+    outline.contours = reinterpret_cast<decltype(outline.contours)>(&last);
+    outline.flags = FT_OUTLINE_NONE;
+    Blender blender{canvas, pixel};
+    render_spans(outline, relative_clip(canvas), /*exact=*/false,
+                 [&blender](int x, int y, int length, std::uint8_t coverage) { blender(x, y, length, coverage); });
+    return blender.changed;
+}
+
+PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& line) {
+    PixelBox changed{};
+    const PixelBox clip = clip_of(canvas);
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return changed;
+    const FontMetrics& metrics = font.metrics();
+    const TextAxes axes = axes_of(font.style().escapement);
+    const std::u32string& characters = *line.characters;
+    const std::vector<std::int64_t>& advances = *line.advances;
+    double total = 0;
+    for (std::int64_t advance : advances) total += static_cast<double>(advance);
+
+    if (line.opaque) {
+        const TextPoint top_left = offset(line.origin, axes, 0, -metrics.ascent);
+        changed = united(changed, fill_rotated_box(canvas, axes, top_left, total, metrics.height, line.background_pixel));
+    }
+    double pen = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const CharGlyph& character = font.character(characters[i]);
+        if (character.face) {
+            const TextPoint at = offset(line.origin, axes, pen, 0);
+            paint_glyph(canvas, font, character, to_pixel(at.x), to_pixel(at.y), line.text_pixel, changed);
+        }
+        pen += static_cast<double>(advances[i]);
+    }
+    if (metrics.underline) {
+        const TextPoint start = offset(line.origin, axes, 0, metrics.underline_offset);
+        changed = united(changed, fill_rotated_box(canvas, axes, start, total, metrics.underline_thickness,
+                                                   line.text_pixel));
+    }
+    if (metrics.strike_out) {
+        const TextPoint start = offset(line.origin, axes, 0, -metrics.strike_offset);
+        changed =
+            united(changed, fill_rotated_box(canvas, axes, start, total, metrics.strike_thickness, line.text_pixel));
+    }
+    return changed;
+}
+
+}  // namespace kelvo::gdi::text
