@@ -12,36 +12,32 @@
 
 class PlatformWideText {
 public:
-  // `length` units of `text`, or up to its terminating zero when negative; null
-  // stays null.
-  PlatformWideText(const wchar_t *text, int length) {
-    if (!text)
-      return;
-    const std::size_t count =
-        length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length);
+    // `length` units of `text`, or up to its terminating zero when negative; null
+    // stays null.
+    PlatformWideText(const wchar_t* text, int length) {
+        if (!text) return;
+        const std::size_t count = length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length);
 #if WCHAR_MAX > 0xFFFF
-    converted_ = utf16_from_utf32(text, count);
-    text_ = converted_.c_str();
-    // A surrogate pair takes two units: text of more than an int's units is cut
-    // there.
-    length_ = converted_.size() > 0x7FFFFFFF
-                  ? 0x7FFFFFFF
-                  : static_cast<int>(converted_.size());
+        converted_ = utf16_from_utf32(text, count);
+        text_ = converted_.c_str();
+        // A surrogate pair takes two units: text of more than an int's units is cut
+        // there.
+        length_ = converted_.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(converted_.size());
 #else
-    text_ = text;
-    length_ = static_cast<int>(count);
+        text_ = text;
+        length_ = static_cast<int>(count);
 #endif
-  }
+    }
 
-  // Null when the program's text was null.
-  const WCHAR *text() const { return text_; }
-  int length() const { return length_; }
+    // Null when the program's text was null.
+    const WCHAR* text() const { return text_; }
+    int length() const { return length_; }
 
 private:
-  const WCHAR *text_ = nullptr;
-  int length_ = 0;
+    const WCHAR* text_ = nullptr;
+    int length_ = 0;
 #if WCHAR_MAX > 0xFFFF
-  std::u16string converted_;
+    std::u16string converted_;
 #endif
 };
 
