@@ -25,6 +25,8 @@
 
 #include "graphics/draw/color.h"
 #include "graphics/draw/fill_style.h"
+#include "graphics/draw/font_metrics.h"
+#include "graphics/draw/font_style.h"
 #include "graphics/draw/line_style.h"
 #include "graphics/draw/surface.h"
 #include "graphics/host/graphics_mode.h"
@@ -171,8 +173,8 @@ void set_line_style(DWORD style, int thickness, const DWORD* dashes, DWORD dash_
 // Makes `record` the line style; a record that can build no pen changes nothing.
 void apply_line_style(const LineStyle& record);
 // The target's colours (RGB values): lines, fills (a solid fill and a hatch's
-// lines), text, and the background (a hatch's gaps in the opaque background
-// mode). A monochrome pattern is drawn in the text and background colours.
+// lines), text, and the background (a hatch's gaps and text's cell in the
+// opaque background mode). A monochrome pattern is drawn in the text and background colours.
 // A change holds for the drawing that follows; reset_defaults puts back white
 // lines, fills and text on a black background.
 void set_line_color(COLORREF color);
@@ -183,7 +185,57 @@ COLORREF read_line_color();
 COLORREF read_fill_color();
 COLORREF read_text_color();
 COLORREF read_background_color();
+// The background mode: OPAQUE fills the cell behind text, and the gaps of
+// hatches and of dashed one-pixel lines, with the background colour;
+// TRANSPARENT leaves what is there. Another value changes nothing;
+// reset_defaults puts OPAQUE back.
+void set_background_mode(int mode);
+int read_background_mode();
 void reset_defaults();
+
+// Text, in the text colour on the background mode's cell, in the target's
+// font. draw_text draws `length` characters of `text` (a negative length: up
+// to its terminating zero; null text draws nothing) placed at (x, y) by the
+// text alignment. Narrow text is in the program's code page (UTF-8 on POSIX);
+// wide text is UTF-16 on Windows and UTF-32 on POSIX, where a value that is
+// no code point shows as U+FFFD, and its length counts wchar_t units.
+void draw_text(int x, int y, const char* text, int length = -1);
+void draw_text_wide(int x, int y, const wchar_t* text, int length = -1);
+// The width and height of the cell the text would take in the target's font,
+// text spacing included; no window is needed. Null text measures 0 x 0.
+SIZE measure_text(const char* text, int length = -1);
+SIZE measure_text_wide(const wchar_t* text, int length = -1);
+// Text laid out in `box` by DT_ flags (DT_LEFT, DT_CENTER, DT_RIGHT; DT_TOP,
+// DT_VCENTER, DT_BOTTOM with DT_SINGLELINE; DT_WORDBREAK to break lines
+// between words; DT_END_ELLIPSIS; DT_NOCLIP; DT_EXPANDTABS ...), as the
+// platform's DrawText lays it out; DT_MODIFYSTRING is ignored, the text is
+// never written to. With DT_CALCRECT nothing is drawn: `box` is made to fit
+// the text instead (its width kept with DT_WORDBREAK). Gives the text's
+// height, or 0 for null text or when the platform fails.
+int draw_text_in_box(RECT& box, const char* text, int length, UINT format);
+int draw_text_in_box_wide(RECT& box, const wchar_t* text, int length, UINT format);
+// The target's font: "System" at height 16 until one is set. apply_font_style
+// makes `record` the font style; a record the platform can make no font of
+// (see FontStyle) changes nothing. set_font is the short form: the face (null
+// keeps the face; a name over 31 characters changes nothing), the height in
+// pixels, the weight (FW_NORMAL, FW_BOLD, ...) and italics; the rest of the
+// style (width, underline, strike-out, angle, smoothing) stays as it is.
+void read_font_style(FontStyle& out);
+void apply_font_style(const FontStyle& record);
+void set_font(const char* face, int height, int weight = FW_NORMAL, bool italic = false);
+// The figures of the target's font, in pixels (all zero if the platform gives none).
+void read_font_metrics(FontMetrics& out);
+// Where text stands on its point: TA_LEFT, TA_CENTER or TA_RIGHT of it, or-ed
+// with TA_TOP, TA_BASELINE or TA_BOTTOM; with TA_UPDATECP the point is the
+// current point, and the text moves it on past itself (x and y are then not
+// used). Any other bits, or two values of one field, change nothing;
+// reset_defaults puts TA_LEFT | TA_TOP back.
+void set_text_align(UINT flags);
+UINT read_text_align();
+// Extra pixels after each character (negative ones bring them closer); 0
+// after reset_defaults.
+void set_text_spacing(int extra);
+int read_text_spacing();
 
 // Batch drawing on the screen: between start_batch and a finishing call,
 // screen drawing goes to the window surface only. They do nothing while an

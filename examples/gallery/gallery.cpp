@@ -1,6 +1,9 @@
 // The gallery: every kind of figure, line style and fill in one window, until
-// a key is pressed. Each of the twelve 160 x 160 cells shows one topic.
+// a key is pressed. Each of the sixteen 160 x 160 cells shows one topic; the
+// last row is text.
 #include <conio.h>
+
+#include <cstring>
 
 #include "graphics/graphics.h"
 
@@ -167,10 +170,81 @@ void curves_and_modes(POINT at) {
     set_draw_mode(R2_COPYPEN);
 }
 
+void faces(POINT at) {
+    const char* names[] = {"Arial", "Times New Roman", "Courier New"};
+    const COLORREF colors[] = {RGB(255, 255, 255), RGB(255, 200, 80), RGB(120, 220, 255)};
+    set_background_mode(TRANSPARENT);
+    for (int i = 0; i < 3; ++i) {
+        set_font(names[i], 18);
+        set_text_color(colors[i]);
+        draw_text(at.x + 10, at.y + 15 + 45 * i, names[i]);
+        set_font(names[i], 18, FW_BOLD, true);
+        draw_text(at.x + 10, at.y + 35 + 45 * i, "Bold italic");
+    }
+}
+
+void sizes(POINT at) {
+    // Each size on its own baseline, a line spacing below the last.
+    set_background_mode(TRANSPARENT);
+    set_text_color(RGB(160, 255, 160));
+    set_text_align(TA_LEFT | TA_BASELINE);
+    int baseline = at.y + 10;
+    for (int height = 10; height <= 40; height += 10) {
+        set_font("Arial", height);
+        FontMetrics metrics;
+        read_font_metrics(metrics);
+        baseline += metrics.ascent;
+        draw_text(at.x + 10, baseline, height == 40 ? "40 px" : "Text in size");
+        baseline += metrics.descent + 4;
+    }
+    set_text_align(TA_LEFT | TA_TOP);
+}
+
+void rotated(POINT at) {
+    FontStyle saved;
+    read_font_style(saved);
+    FontStyle style = saved;
+    std::strcpy(style.face, "Arial");
+    style.height = 20;
+    style.angle = 40.0;
+    style.antialiased = true;
+    apply_font_style(style);
+    set_background_mode(TRANSPARENT);
+    set_text_color(RGB(255, 150, 220));
+    draw_text(at.x + 12, at.y + 140, "Turned by 40 degrees");
+    style.angle = 0.0;
+    style.height = 16;
+    style.underline = true;
+    apply_font_style(style);
+    set_text_color(RGB(255, 255, 255));
+    draw_text(at.x + 10, at.y + 8, "Underlined");
+    apply_font_style(saved);
+}
+
+void labels(POINT at) {
+    // Opaque text fills its cell with the background colour; transparent
+    // text lets the hatch below show through.
+    set_background_mode(OPAQUE);
+    set_fill_color(RGB(90, 90, 90));
+    set_fill_type(BS_HATCHED, HS_DIAGCROSS, nullptr);
+    paint_rectangle(at.x + 5, at.y + 5, at.x + 155, at.y + 155);
+    set_fill_type(BS_SOLID, 0, nullptr);
+    set_font("Arial", 22, FW_BOLD);
+    set_text_color(RGB(255, 230, 0));
+    set_background_color(RGB(20, 40, 160));
+    set_text_align(TA_CENTER | TA_TOP);
+    draw_text(at.x + 80, at.y + 40, " Opaque ");
+    set_background_mode(TRANSPARENT);
+    set_text_color(RGB(255, 255, 255));
+    draw_text(at.x + 80, at.y + 100, "Transparent");
+    set_text_align(TA_LEFT | TA_TOP);
+    set_background_color(RGB(0, 0, 0));
+}
+
 }  // namespace
 
 int main() {
-    graph_open(640, 480, 0);
+    graph_open(640, 640, 0);
     // Everything goes to the window in one piece at the end.
     start_batch();
     fan_of_lines(cell(0));
@@ -185,6 +259,10 @@ int main() {
     polygons(cell(9));
     arcs(cell(10));
     curves_and_modes(cell(11));
+    faces(cell(12));
+    sizes(cell(13));
+    rotated(cell(14));
+    labels(cell(15));
     finish_batch();
     _getch();
     graph_close();

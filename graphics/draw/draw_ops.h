@@ -8,6 +8,8 @@
 
 #include "graphics/draw/color.h"
 #include "graphics/draw/fill_style.h"
+#include "graphics/draw/font_metrics.h"
+#include "graphics/draw/font_style.h"
 #include "graphics/draw/line_style.h"
 #include "graphics/platform.h"
 
@@ -97,6 +99,33 @@ public:
     virtual void paint_chord(int x1, int y1, int x2, int y2, double start, double sweep);
     // Cubic Bézier curves through 1 + 3n points.
     virtual void draw_bezier(const POINT* points, int count);
+    // `out` becomes a copy of the current surface's font style.
+    virtual void read_font_style(FontStyle& out);
+    // Makes `record` the current surface's font style and selects a font for it.
+    virtual void apply_font_style(const FontStyle& record);
+    // Store a text setting of the current surface and put it into its DC; a
+    // value the platform refuses changes nothing.
+    virtual void set_text_align(UINT flags);
+    virtual UINT read_text_align();
+    virtual void set_background_mode(int mode);
+    virtual int read_background_mode();
+    virtual void set_text_spacing(int extra);
+    virtual int read_text_spacing();
+    // Text at (x, y), or at the current point which it then moves past the
+    // text when the alignment has TA_UPDATECP; `length` units of `text`
+    // (negative: up to its terminating zero). Null text draws nothing. The
+    // wide form takes the platform's UTF-16.
+    virtual void draw_text(int x, int y, const char* text, int length);
+    virtual void draw_text_wide(int x, int y, const WCHAR* text, int length);
+    // The size of the text's cell in the current font; zero for null text.
+    virtual SIZE measure_text(const char* text, int length);
+    virtual SIZE measure_text_wide(const WCHAR* text, int length);
+    // Text laid out in `box` by DT_ flags; with DT_CALCRECT only measured,
+    // `box` made to fit it. The height of the text, or 0 when nothing was done.
+    virtual int draw_text_in_box(RECT& box, const char* text, int length, UINT format);
+    virtual int draw_text_in_box_wide(RECT& box, const WCHAR* text, int length, UINT format);
+    // The current surface's font figures; all zero when the platform gives none.
+    virtual void read_font_metrics(FontMetrics& out);
 
 protected:
     // Puts the current surface's colour for `role` into `dc`; false when the
@@ -162,6 +191,14 @@ public:
     void clear_target() override;
     void draw_polylines(const POINT* points, const int* counts, int figure_count) override;
     void draw_bezier(const POINT* points, int count) override;
+    void apply_font_style(const FontStyle& record) override;
+    void set_text_align(UINT flags) override;
+    void set_background_mode(int mode) override;
+    void set_text_spacing(int extra) override;
+    void draw_text(int x, int y, const char* text, int length) override;
+    void draw_text_wide(int x, int y, const WCHAR* text, int length) override;
+    int draw_text_in_box(RECT& box, const char* text, int length, UINT format) override;
+    int draw_text_in_box_wide(RECT& box, const WCHAR* text, int length, UINT format) override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.

@@ -8,6 +8,9 @@
 // others (draw_circle swaps the brush and puts it back) is never interleaved
 // with another thread's. The lock is re-entrant and every screen operation
 // takes it anyway; held while drawing off-screen, it only holds up a repaint.
+#include <cstring>
+
+#include "graphics/draw/platform_wide_text.h"
 #include "graphics/draw/wrapping.h"
 #include "graphics/graphics.h"
 #include "graphics/host/context_lock.h"
@@ -311,6 +314,101 @@ void clear_rectangle(int x1, int y1, int x2, int y2) {
 void clear_target() {
     ContextLock guard;
     graphics_context.current_ops->clear_target();
+}
+
+void read_font_style(FontStyle& out) {
+    ContextLock guard;
+    graphics_context.current_ops->read_font_style(out);
+}
+
+void apply_font_style(const FontStyle& record) {
+    ContextLock guard;
+    graphics_context.current_ops->apply_font_style(record);
+}
+
+void set_font(const char* face, int height, int weight, bool italic) {
+    ContextLock guard;
+    DrawOps& ops = *graphics_context.current_ops;
+    FontStyle style;
+    ops.read_font_style(style);
+    if (face) {
+        // A name too long for the platform's font record names no face it has.
+        const std::size_t length = std::strlen(face);
+        if (length >= sizeof style.face) return;
+        std::memcpy(style.face, face, length + 1);
+    }
+    style.height = height;
+    style.weight = weight;
+    style.italic = italic;
+    ops.apply_font_style(style);
+}
+
+void read_font_metrics(FontMetrics& out) {
+    ContextLock guard;
+    graphics_context.current_ops->read_font_metrics(out);
+}
+
+void set_text_align(UINT flags) {
+    ContextLock guard;
+    graphics_context.current_ops->set_text_align(flags);
+}
+
+UINT read_text_align() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_text_align();
+}
+
+void set_background_mode(int mode) {
+    ContextLock guard;
+    graphics_context.current_ops->set_background_mode(mode);
+}
+
+int read_background_mode() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_background_mode();
+}
+
+void set_text_spacing(int extra) {
+    ContextLock guard;
+    graphics_context.current_ops->set_text_spacing(extra);
+}
+
+int read_text_spacing() {
+    ContextLock guard;
+    return graphics_context.current_ops->read_text_spacing();
+}
+
+void draw_text(int x, int y, const char* text, int length) {
+    ContextLock guard;
+    graphics_context.current_ops->draw_text(x, y, text, length);
+}
+
+void draw_text_wide(int x, int y, const wchar_t* text, int length) {
+    const PlatformWideText wide(text, length);
+    ContextLock guard;
+    graphics_context.current_ops->draw_text_wide(x, y, wide.text(), wide.length());
+}
+
+SIZE measure_text(const char* text, int length) {
+    ContextLock guard;
+    return graphics_context.current_ops->measure_text(text, length);
+}
+
+SIZE measure_text_wide(const wchar_t* text, int length) {
+    const PlatformWideText wide(text, length);
+    ContextLock guard;
+    return graphics_context.current_ops->measure_text_wide(wide.text(), wide.length());
+}
+
+int draw_text_in_box(RECT& box, const char* text, int length, UINT format) {
+    ContextLock guard;
+    return graphics_context.current_ops->draw_text_in_box(box, text, length, format);
+}
+
+int draw_text_in_box_wide(RECT& box, const wchar_t* text, int length, UINT format) {
+    const PlatformWideText wide(text, length);
+    ContextLock guard;
+    return graphics_context.current_ops->draw_text_in_box_wide(box, wide.text(), wide.length(), format);
 }
 
 void start_batch() {

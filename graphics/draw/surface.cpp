@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "graphics/draw/color.h"
 #include "graphics/host/context_lock.h"
@@ -53,16 +52,9 @@ void apply_default_dc_state(HDC dc, COLORREF background, const XFORM& transform)
     SetTextColor(dc, 0xFFFFFF);
     SetWorldTransform(dc, &transform);
     SelectClipRgn(dc, nullptr);
-
-    LOGFONTA font{};
-    font.lfHeight = 16;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    font.lfQuality = NONANTIALIASED_QUALITY;
-    font.lfPitchAndFamily = DEFAULT_PITCH;
-    std::strcpy(font.lfFaceName, "System");
-    replace_object(dc, CreateFontIndirectA(&font));
+    replace_object(dc, create_style_font(FontStyle{}));
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    SetTextCharacterExtra(dc, 0);
 }
 
 Surface::Surface(int width_, int height_) : width(width_), height(height_) {
@@ -94,6 +86,10 @@ void Surface::reset() {
     fill_color = 0xFFFFFF;
     fill_style.style = BS_SOLID;
     fill_style.pattern.reset();
+    font_style = FontStyle{};
+    text_align = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    background_mode = OPAQUE;
+    text_spacing = 0;
     apply_default_dc_state(memory_dc, background_color, transform);
 }
 

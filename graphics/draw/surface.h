@@ -1,12 +1,14 @@
 // An off-screen drawing target: a 32-bit top-down DIB section whose pixel
 // words are reachable directly, a memory DC that holds it, and the drawing
-// state (current point, world transform, colours, line and fill styles).
+// state (current point, world transform, colours, line, fill and font styles,
+// text alignment and spacing, background mode).
 #ifndef KELVO_GRAPHICS_DRAW_SURFACE_H
 #define KELVO_GRAPHICS_DRAW_SURFACE_H
 
 #include <cstdint>
 
 #include "graphics/draw/fill_style.h"
+#include "graphics/draw/font_style.h"
 #include "graphics/draw/line_style.h"
 #include "graphics/platform.h"
 
@@ -49,6 +51,14 @@ public:
     std::uint32_t* pixels = nullptr;
     LineStyle line_style;
     FillStyle fill_style;
+    FontStyle font_style;
+    // The TA_ flags text is placed by; TA_LEFT | TA_TOP | TA_NOUPDATECP is 0.
+    UINT text_align = 0;
+    // OPAQUE or TRANSPARENT: whether text cells and the gaps of hatches and
+    // styled lines take the background colour.
+    int background_mode = OPAQUE;
+    // Extra pixels after each character of a text.
+    int text_spacing = 0;
 };
 
 // Creates a 32-bit top-down DIB section of width x height and stores its pixel
@@ -57,7 +67,8 @@ HBITMAP create_surface_bitmap(int width, int height, std::uint32_t** pixels);
 
 // The fixed run of DC settings that a reset applies: advanced graphics mode,
 // opaque background, copying draw mode, origin, white 1-pixel pen, white brush, white text, the
-// transform, no clipping, the "System" font at height 16.
+// transform, no clipping, the default font style (the "System" font at height
+// 16), text at the left and top of its point without extra spacing.
 void apply_default_dc_state(HDC dc, COLORREF background, const XFORM& transform);
 
 #endif

@@ -52,6 +52,7 @@ TEST(GalleryInXterm, ShowsEveryCellAndEndsOnAKey) {
         {"the pie's missing wedge", 460, 360, 0x000000},
         {"the orange bar", 510, 415, 0xFF8000},
         {"where the bars cross, white exclusive-or orange", 560, 415, 0x007FFF},
+        {"the opaque label's cell, in the background colour", 519, 531, 0x1428A0},
     };
     // The batch reaches the window in one piece; the server may take it in a
     // moment later: wait for the last cell's last figure.
@@ -59,11 +60,11 @@ TEST(GalleryInXterm, ShowsEveryCellAndEndsOnAKey) {
     std::vector<std::uint32_t> pixels;
     for (int i = 0; i < 500; ++i) {
         pixels = session.pixels(window, &width, &height);
-        if (width == 640 && height == 480 && pixels[415 * 640 + 560] == 0x007FFF) break;
+        if (width == 640 && height == 640 && pixels[531 * 640 + 519] == 0x1428A0) break;
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 480);
+    ASSERT_EQ(height, 640);
     for (const Probe& probe : probes) {
         EXPECT_EQ(pixels[static_cast<std::size_t>(probe.y * width + probe.x)], probe.pixel) << probe.what;
     }
