@@ -61,7 +61,9 @@ GlyphStore& store() {
     return instance;
 }
 
-std::size_t charge(const Glyph& glyph) { return glyph.coverage.capacity() + kEntryOverhead; }
+std::size_t charge(const Glyph& glyph) {
+    return glyph.coverage.capacity() + glyph.solid_runs.capacity() * sizeof(glyph.solid_runs[0]) + kEntryOverhead;
+}
 
 }  // namespace
 
@@ -85,6 +87,7 @@ const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot) {
     GlyphStore& cache = store();
     ++cache.insertions;
     glyph.coverage.shrink_to_fit();
+    glyph.solid_runs.shrink_to_fit();
     const std::size_t bytes = charge(glyph);
     while (!cache.recency.empty() && cache.stats.bytes + bytes > kGlyphCacheBudget) {
         Entry& oldest = cache.recency.back();

@@ -14,6 +14,7 @@
 #ifndef KELVO_PLATFORM_GDI_TEXT_GLYPH_CACHE_H
 #define KELVO_PLATFORM_GDI_TEXT_GLYPH_CACHE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -57,6 +58,11 @@ struct Glyph {
     int height = 0;
     bool too_large = false;
     std::vector<std::uint8_t> coverage;
+    // A glyph whose coverage is only 0 and 255 (monochrome) also as its runs
+    // of full coverage, each {row, first column, length} from (left, top):
+    // drawn as stores, no blending.
+    std::vector<std::array<std::uint16_t, 3>> solid_runs;
+    bool only_solid = false;
     mutable std::uint64_t last_use = 0;  // the cache's clock when it was last found
 };
 

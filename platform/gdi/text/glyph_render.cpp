@@ -73,6 +73,70 @@ bool load_outline(OpenFace& face, FT_UInt index, const GlyphStyle& style) {
     return true;
 }
 
+// Cuts off the rows and columns along the edges where the glyph has no
+// coverage: the outline's control box, which sizes the bitmap, reaches past
+// its ink wherever a curve bulges less than its control points.
+void trim_empty_edges(Glyph& glyph) {
+    const auto at = [&glyph](int x, int y) { return glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x]; };
+    int top = 0, bottom = glyph.height, left = glyph.width, right = 0;
+    const auto row_empty = [&](int y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            if (at(x, y)) return false;
+        }
+        return true;
+    };
+    while (top < bottom && row_empty(top)) ++top;
+    while (bottom > top && row_empty(bottom - 1)) --bottom;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            if (at(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    if (top >= bottom) {
+        glyph.width = glyph.height = 0;
+        glyph.coverage.clear();
+        return;
+    }
+    if (top == 0 && bottom == glyph.height && left == 0 && right == glyph.width) return;
+    std::vector<std::uint8_t> kept;
+    kept.reserve(static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bottom - top));
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
+        kept.insert(kept.end(), row + left, row + right);
+    }
+    glyph.coverage = std::move(kept);
+    glyph.left += left;
+    glyph.top += top;
+    glyph.width = right - left;
+    glyph.height = bottom - top;
+}
+
+// Fills in a glyph's runs of full coverage when it has no other value than
+// 0 and 255 and its runs fit the run records.
+void find_solid_runs(Glyph& glyph) {
+    if (glyph.width > 0xFFFF || glyph.height > 0xFFFF) return;
+    for (std::uint8_t value : glyph.coverage) {
+        if (value != 0 && value != 255) return;
+    }
+    for (int y = 0; y < glyph.height; ++y) {
+        const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
+        for (int x = 0; x < glyph.width;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < glyph.width && row[x]) ++x;
+            glyph.solid_runs.push_back({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(start),
+                                        static_cast<std::uint16_t>(x - start)});
+        }
+    }
+    glyph.only_solid = true;
+}
+
 Glyph render_loaded(OpenFace& face, const GlyphStyle& style) {
     Glyph glyph;
     FT_Outline& outline = face.face->glyph->outline;
@@ -122,6 +186,8 @@ Glyph render_loaded(OpenFace& face, const GlyphStyle& style) {
             }
         }
     }
+    trim_empty_edges(glyph);
+    find_solid_runs(glyph);
     return glyph;
 }
 

@@ -15,6 +15,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kelvo::gdi::text {
@@ -63,6 +64,20 @@ void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int orig
     const long long y0 = std::max<long long>(top, canvas.clip_top);
     const long long y1 = std::min<long long>(top + glyph.height, canvas.clip_bottom);
     if (x0 >= x1 || y0 >= y1) return;
+    if (glyph.only_solid) {
+        for (const auto& run : glyph.solid_runs) {
+            const long long y = top + run[0];
+            if (y < y0 || y >= y1) continue;
+            const long long start = std::max<long long>(left + run[1], x0);
+            const long long end = std::min<long long>(left + run[1] + run[2], x1);
+            if (start < end) {
+                set_words(&pixel_at(canvas, static_cast<int>(start), static_cast<int>(y)),
+                          static_cast<std::size_t>(end - start), pixel);
+            }
+        }
+        changed = united(changed, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
+        return;
+    }
     for (long long y = y0; y < y1; ++y) {
         const std::uint8_t* coverage = glyph.coverage.data() + (y - top) * glyph.width + (x0 - left);
         blend_coverage_words(&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y)), coverage,
@@ -192,14 +207,30 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
         changed =
             united(changed, fill_rotated_box(canvas, axes, top_left, total, metrics.height, line.background_pixel));
     }
-    double pen = 0;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const CharGlyph& character = font.character(characters[i]);
-        if (character.face) {
-            const TextPoint at = offset(line.origin, axes, pen, 0);
-            paint_glyph(canvas, font, character, to_pixel(at.x), to_pixel(at.y), line.text_pixel, changed);
+    if (font.style().escapement == 0 && line.origin.x == std::floor(line.origin.x) &&
+        line.origin.y == std::floor(line.origin.y) && std::fabs(line.origin.x) < kFarthest) {
+        // Unturned text from a whole pixel, as nearly all text is: the pen
+        // moves in whole pixels, so it is counted in integers.
+        long long pen = static_cast<long long>(line.origin.x);
+        const int baseline = to_pixel(line.origin.y);
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const CharGlyph& character = font.character(characters[i]);
+            if (character.face) {
+                const int x = static_cast<int>(std::clamp<long long>(pen, INT_MIN, INT_MAX));
+                paint_glyph(canvas, font, character, x, baseline, line.text_pixel, changed);
+            }
+            pen += advances[i];
         }
-        pen += static_cast<double>(advances[i]);
+    } else {
+        double pen = 0;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const CharGlyph& character = font.character(characters[i]);
+            if (character.face) {
+                const TextPoint at = offset(line.origin, axes, pen, 0);
+                paint_glyph(canvas, font, character, to_pixel(at.x), to_pixel(at.y), line.text_pixel, changed);
+            }
+            pen += static_cast<double>(advances[i]);
+        }
     }
     if (metrics.underline) {
         const TextPoint start = offset(line.origin, axes, 0, metrics.underline_offset);
