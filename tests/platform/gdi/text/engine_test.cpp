@@ -137,6 +137,37 @@ TEST(GlyphCache, HugeGlyphsAreDrawnWithoutBeingKept) {
     DeleteObject(font);
 }
 
+// Monochrome glyphs are drawn from their runs and antialiased ones by
+// blending, each cut by the clip: clipped text must be the unclipped text's
+// pixels inside the clip, and nothing outside it, for clips through glyphs.
+TEST(GlyphDrawing, ClippedGlyphsAreTheUnclippedOnesCut) {
+    for (const DWORD quality : {DWORD{NONANTIALIASED_QUALITY}, DWORD{ANTIALIASED_QUALITY}}) {
+        TestSurface whole(120, 40), clipped(120, 40);
+        HFONT font = CreateFontA(24, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 quality, DEFAULT_PITCH, "Arial");
+        for (TestSurface* surface : {&whole, &clipped}) {
+            surface->fill(0xFFFFFF);
+            SelectObject(surface->dc(), font);
+            SetBkMode(surface->dc(), TRANSPARENT);
+        }
+        ASSERT_TRUE(TextOutA(whole.dc(), 3, 5, "Wavy @", 6));
+        const RECT clips[] = {{7, 9, 31, 17}, {0, 0, 120, 12}, {40, 20, 41, 40}, {18, 0, 70, 40}};
+        for (const RECT& clip : clips) {
+            clipped.fill(0xFFFFFF);
+            ASSERT_TRUE(ExtTextOutA(clipped.dc(), 3, 5, ETO_CLIPPED, &clip, "Wavy @", 6, nullptr));
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 120; ++x) {
+                    const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                    ASSERT_EQ(clipped.at(x, y), inside ? whole.at(x, y) : 0xFFFFFFu)
+                        << "quality " << quality << " at " << x << "," << y << " clip " << clip.left << "," << clip.top;
+                }
+            }
+        }
+        for (TestSurface* surface : {&whole, &clipped}) SelectObject(surface->dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+}
+
 TEST(NarrowText, InvalidUtf8AtTheEndOfReadableMemoryDrawsReplacements) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     auto* memory =
