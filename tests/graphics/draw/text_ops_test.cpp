@@ -187,13 +187,16 @@ TEST_F(TextOps, UpdateCurrentPointDrawsAtItAndMovesItPastTheText) {
 
 TEST_F(TextOps, BatchDrawingHoldsTheWindowBackUntilFlushed) {
     use(Target::screen);
+    // The window thread repaints from the window surface whenever the display
+    // asks (an expose may come at any time), which would show the batch early;
+    // holding the context's lock keeps repaints out until the checks are done.
+    EnterCriticalSection(&graphics_context.lock);
     start_batch();
     set_text_align(TA_UPDATECP);
     move_to(1, 1);
     draw_text(0, 0, "Batch");
     RECT box{0, 30, kSize - 1, kSize - 1};
     draw_text_in_box(box, "Box", -1, DT_CENTER);
-    EnterCriticalSection(&graphics_context.lock);
     const std::vector<std::vector<std::uint32_t>> held = drawn(Target::screen);
     LeaveCriticalSection(&graphics_context.lock);
     EXPECT_FALSE(empty(extent_of(held[0])));
