@@ -394,8 +394,9 @@ void text(State& state, ByteReader& in) {
         case 2: call_checked([&] { return ExtTextOutA(dc, x, y, options & 0xFFFF, box, bytes, count, advances); }, kFalseFails); break;
         case 3: call_checked([&] { return ExtTextOutW(dc, x, y, options & 0xFFFF, box, wide, wide_count, advances); }, kFalseFails); break;
         case 4:
+            // A negative character extra may make the width negative, as on the platform.
             if (length_checked([&](int n) { return GetTextExtentPoint32A(dc, bytes, n, &extent); }, length_of(size))) {
-                require(extent.cx >= 0 && extent.cy >= 0, "a measured extent is never negative");
+                require(extent.cy >= 0, "a measured height is never negative");
             }
             break;
         case 5: length_checked([&](int n) { return GetTextExtentPoint32W(dc, wide, n, &extent); }, length_of(wide_size)); break;
