@@ -404,7 +404,10 @@ void text(State& state, ByteReader& in) {
             TEXTMETRICW metrics;
             call_checked([&] { return GetTextMetricsW(dc, &metrics); }, kFalseFails);
             char face[LF_FACESIZE];
-            call_checked([&] { return GetTextFaceA(dc, length_of(LF_FACESIZE), face); }, kZeroFails);
+            // A buffer of one takes the terminator alone and gives 0 characters copied, which is no failure.
+            const int face_size = length_of(LF_FACESIZE);
+            call_checked([&] { return GetTextFaceA(dc, face_size, face); },
+                         [&](int copied) { return copied == 0 && face_size != 1; });
             break;
         }
         case 7: {

@@ -309,6 +309,10 @@ TEST(Faces, UnknownFaceFallsBackToAFaceThatDraws) {
     EXPECT_EQ(copied, static_cast<int>(std::string(face).size()));
     EXPECT_NE(std::string(face), "No Such Face Anywhere");
     EXPECT_EQ(GetTextFaceA(surface.dc(), 0, nullptr), copied + 1);
+    // A buffer of one holds the terminator alone: no character copied.
+    char one[1] = {'x'};
+    EXPECT_EQ(GetTextFaceA(surface.dc(), 1, one), 0);
+    EXPECT_EQ(one[0], '\0');
 }
 
 TEST(Rotation, TextAtNinetyDegreesRunsUpWithTheMeasuredWidthAsItsHeight) {
