@@ -52,9 +52,9 @@ BOOL text_extent(HDC handle, const Unit* text, int length, LPSIZE size) {
     }
     try {
         text::RealizedFont& font = selected_font(*dc);
-        const TextRun run = run_of(text, static_cast<std::size_t>(length));
-        std::int64_t total = 0;
-        for (std::int64_t advance : advances_of(font, run, dc->text_character_extra, nullptr)) total += advance;
+        LentTextRun lent;
+        decode_run(text, static_cast<std::size_t>(length), lent.run());
+        const std::int64_t total = measure_run(font, lent.run(), dc->text_character_extra, nullptr);
         size->cx = static_cast<LONG>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
         size->cy = font.metrics().height;
     } catch (const std::bad_alloc&) {

@@ -115,7 +115,7 @@ void report(const Target& target, const text::PixelBox& area) {
     }
 }
 
-BOOL draw_text(DeviceContext& dc, const TextCall& call, const TextRun& run) {
+BOOL draw_text(DeviceContext& dc, const TextCall& call, TextRun& run) {
     if (call.options & ETO_GLYPH_INDEX) return fail(ERROR_NOT_SUPPORTED, FALSE);
     const Target target = target_of(dc);
     if (target.rows.bits_per_pixel != 32) return fail(ERROR_NOT_SUPPORTED, FALSE);
@@ -125,9 +125,7 @@ BOOL draw_text(DeviceContext& dc, const TextCall& call, const TextRun& run) {
     if (!vertex_to_device(dc.transform, logical, reference)) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
         text::RealizedFont& font = selected_font(dc);
-        const std::vector<std::int64_t> advances = advances_of(font, run, dc.text_character_extra, call.spacing);
-        double total = 0;
-        for (std::int64_t advance : advances) total += static_cast<double>(advance);
+        const double total = static_cast<double>(measure_run(font, run, dc.text_character_extra, call.spacing));
         const text::TextAxes axes = text::axes_of(font.style().escapement);
 
         Canvas canvas = canvas_of(target);
@@ -147,7 +145,8 @@ BOOL draw_text(DeviceContext& dc, const TextCall& call, const TextRun& run) {
         if (!run.characters.empty()) {
             text::TextLine line;
             line.characters = &run.characters;
-            line.advances = &advances;
+            line.advances = &run.advances;
+            line.total = total;
             line.origin = baseline_start(dc.text_align, axes, font.metrics(), reference, total);
             line.text_pixel = pixel_of(dc.text_color);
             line.opaque = dc.bk_mode == OPAQUE;
@@ -170,8 +169,9 @@ BOOL text_out(HDC handle, const TextCall& call, const Unit* text, long long leng
     if (length < 0) return FALSE;  // as the platform: the last error is left alone
     if (!text && length > 0) return fail(ERROR_INVALID_PARAMETER, FALSE);
     try {
-        const TextRun run = length > 0 ? run_of(text, static_cast<std::size_t>(length)) : TextRun{};
-        return draw_text(*dc, call, run);
+        LentTextRun lent;
+        decode_run(text, static_cast<std::size_t>(length), lent.run());
+        return draw_text(*dc, call, lent.run());
     } catch (const std::bad_alloc&) {
         return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }

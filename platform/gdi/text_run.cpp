@@ -9,33 +9,44 @@
 
 namespace kelvo::gdi {
 
-TextRun run_of(const char* text, std::size_t length) {
-    TextRun run;
-    run.characters = text::decode_utf8(text, length, &run.unit_counts);
-    return run;
+void decode_run(const char* text, std::size_t length, TextRun& run) {
+    text::decode_utf8(text, length, run.characters, &run.unit_counts);
 }
 
-TextRun run_of(const WCHAR* text, std::size_t length) {
-    TextRun run;
-    run.characters = text::decode_utf16(text, length, &run.unit_counts);
-    return run;
+void decode_run(const WCHAR* text, std::size_t length, TextRun& run) {
+    text::decode_utf16(text, length, run.characters, &run.unit_counts);
 }
 
-std::vector<std::int64_t> advances_of(text::RealizedFont& font, const TextRun& run, int character_extra,
-                                      const INT* spacing) {
-    std::vector<std::int64_t> advances;
-    advances.reserve(run.characters.size());
+std::int64_t measure_run(text::RealizedFont& font, TextRun& run, int character_extra, const INT* spacing) {
+    run.advances.resize(run.characters.size());
+    std::int64_t total = 0;
     std::size_t unit = 0;
     for (std::size_t i = 0; i < run.characters.size(); ++i) {
+        std::int64_t advance = 0;
         if (spacing) {
-            std::int64_t advance = 0;
             for (std::uint8_t k = 0; k < run.unit_counts[i]; ++k) advance += spacing[unit++];
-            advances.push_back(advance);
         } else {
-            advances.push_back(static_cast<std::int64_t>(font.character(run.characters[i]).advance) + character_extra);
+            advance = static_cast<std::int64_t>(font.character(run.characters[i]).advance) + character_extra;
         }
+        run.advances[i] = advance;
+        total += advance;
     }
-    return advances;
+    return total;
+}
+
+namespace {
+
+TextRun& thread_run() {
+    thread_local TextRun run;
+    return run;
+}
+
+}  // namespace
+
+LentTextRun::LentTextRun() : run_(thread_run()) {}
+
+LentTextRun::~LentTextRun() {
+    if (run_.characters.capacity() > kKeptCharacters) run_ = TextRun{};
 }
 
 char32_t narrow_character(UINT value) {

@@ -27,15 +27,34 @@ namespace kelvo::gdi {
 struct TextRun {
     std::u32string characters;
     std::vector<std::uint8_t> unit_counts;  // units each character was made of
+    std::vector<std::int64_t> advances;     // filled by measure_run
 };
 
-TextRun run_of(const char* text, std::size_t length);
-TextRun run_of(const WCHAR* text, std::size_t length);
+// Decodes a string into `run`, reusing its storage.
+void decode_run(const char* text, std::size_t length, TextRun& run);
+void decode_run(const WCHAR* text, std::size_t length, TextRun& run);
 
-// The advance of each character, in device pixels. `spacing` (one entry per
-// unit, or null) replaces the glyphs' advances and the character extra.
-std::vector<std::int64_t> advances_of(text::RealizedFont& font, const TextRun& run, int character_extra,
-                                      const INT* spacing);
+// Fills in the advance of each character, in device pixels. `spacing` (one
+// entry per unit, or null) replaces the glyphs' advances and the character
+// extra. Returns their total.
+std::int64_t measure_run(text::RealizedFont& font, TextRun& run, int character_extra, const INT* spacing);
+
+// The calling thread's run, lent to one text call, so that once a thread
+// has drawn a string, drawing or measuring one no longer allocates. A text
+// call calls no other while it holds it. Storage for more than
+// kKeptCharacters is given back when the loan ends.
+class LentTextRun {
+public:
+    static constexpr std::size_t kKeptCharacters = 4096;
+    LentTextRun();
+    ~LentTextRun();
+    LentTextRun(const LentTextRun&) = delete;
+    LentTextRun& operator=(const LentTextRun&) = delete;
+    TextRun& run() { return run_; }
+
+private:
+    TextRun& run_;
+};
 
 // The character a GetCharWidth32A or GetCharABCWidthsA value stands for: a
 // byte, or the bytes of a multibyte character most significant first.

@@ -62,18 +62,24 @@ GlyphStore& store() {
 }
 
 std::size_t charge(const Glyph& glyph) {
-    return glyph.coverage.capacity() + glyph.solid_runs.capacity() * sizeof(glyph.solid_runs[0]) + kEntryOverhead;
+    return glyph.coverage.capacity() + kEntryOverhead;
 }
 
 }  // namespace
 
-const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot) {
+const Glyph* glyph_in_slot(GlyphSlot& slot) {
     GlyphStore& cache = store();
-    if (slot && slot->glyph && slot->stamp == cache.insertions) {
-        ++cache.stats.hits;
-        slot->glyph->last_use = ++cache.clock;
-        return slot->glyph;
+    if (!slot.glyph || slot.stamp != cache.insertions) return nullptr;
+    ++cache.stats.hits;
+    slot.glyph->last_use = ++cache.clock;
+    return slot.glyph;
+}
+
+const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot) {
+    if (slot) {
+        if (const Glyph* glyph = glyph_in_slot(*slot)) return glyph;
     }
+    GlyphStore& cache = store();
     auto found = cache.index.find(key);
     if (found == cache.index.end()) {
         ++cache.stats.misses;
@@ -87,7 +93,6 @@ const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot) {
     GlyphStore& cache = store();
     ++cache.insertions;
     glyph.coverage.shrink_to_fit();
-    glyph.solid_runs.shrink_to_fit();
     const std::size_t bytes = charge(glyph);
     while (!cache.recency.empty() && cache.stats.bytes + bytes > kGlyphCacheBudget) {
         Entry& oldest = cache.recency.back();

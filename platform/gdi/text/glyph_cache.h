@@ -9,17 +9,17 @@
  * cached as a small "too large" record, drawn from its outline each time.
  * Thread safety: the caller holds the GDI lock, except for
  * glyph_cache_stats(), which takes it.
- * Depends on: face_cache.h.
+ * Depends on: face_cache.h, glyph_blit.h.
  */
 #ifndef KELVO_PLATFORM_GDI_TEXT_GLYPH_CACHE_H
 #define KELVO_PLATFORM_GDI_TEXT_GLYPH_CACHE_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/gdi/text/face_cache.h"
+#include "platform/gdi/text/glyph_blit.h"
 
 namespace kelvo::gdi::text {
 
@@ -48,7 +48,9 @@ struct GlyphKey {
     }
 };
 
-// Coverage (0 none to 255 full), `width` x `height`, top row first; pixel
+// Coverage (0 none to 255 full), `width` x `height`, top row first, each row
+// `stride` bytes: the width padded with zero coverage to whole groups of
+// kGlyphGroup (glyph_blit.h), so that a row is drawn in whole groups. Pixel
 // (0, 0) lies at (left, top) from the glyph's origin on the baseline, in
 // device pixels (y down).
 struct Glyph {
@@ -56,13 +58,10 @@ struct Glyph {
     int top = 0;
     int width = 0;
     int height = 0;
+    int stride = 0;
     bool too_large = false;
+    bool monochrome = false;  // coverage only 0 and 255: drawn as a select, no blending
     std::vector<std::uint8_t> coverage;
-    // A glyph whose coverage is only 0 and 255 (monochrome) also as its runs
-    // of full coverage, each {row, first column, length} from (left, top):
-    // drawn as stores, no blending.
-    std::vector<std::array<std::uint16_t, 3>> solid_runs;
-    bool only_solid = false;
     mutable std::uint64_t last_use = 0;  // the cache's clock when it was last found
 };
 
@@ -83,6 +82,9 @@ struct GlyphCacheStats {
 // The cached glyph, or null (counted as a miss); `slot`, when given, is
 // tried first and remembers what is found.
 const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot = nullptr);
+// The glyph the slot remembers while it still holds, or null (then ask
+// find_glyph): no key to build or hash.
+const Glyph* glyph_in_slot(GlyphSlot& slot);
 // Keeps a glyph (evicting others to stay within the budget); the pointer
 // stays valid until the next insertion. `slot`, when given, remembers it.
 const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot = nullptr);

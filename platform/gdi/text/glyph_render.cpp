@@ -114,27 +114,20 @@ void trim_empty_edges(Glyph& glyph) {
     glyph.height = bottom - top;
 }
 
-// Fills in a glyph's runs of full coverage when it has no other value than
-// 0 and 255 and its runs fit the run records.
-void find_solid_runs(Glyph& glyph) {
-    if (glyph.width > 0xFFFF || glyph.height > 0xFFFF) return;
-    for (std::uint8_t value : glyph.coverage) {
-        if (value != 0 && value != 255) return;
-    }
+// Notes whether the glyph has partial coverage, and pads each row with zero
+// coverage to whole groups (glyph_blit.h).
+void pad_rows(Glyph& glyph) {
+    glyph.monochrome =
+        std::all_of(glyph.coverage.begin(), glyph.coverage.end(), [](std::uint8_t c) { return c == 0 || c == 255; });
+    const int stride = (glyph.width + kGlyphGroup - 1) / kGlyphGroup * kGlyphGroup;
+    glyph.stride = stride;
+    if (stride == glyph.width) return;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * static_cast<std::size_t>(glyph.height), 0);
     for (int y = 0; y < glyph.height; ++y) {
-        const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
-        for (int x = 0; x < glyph.width;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < glyph.width && row[x]) ++x;
-            glyph.solid_runs.push_back({static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(start),
-                                        static_cast<std::uint16_t>(x - start)});
-        }
+        std::copy_n(glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width, glyph.width,
+                    padded.data() + static_cast<std::size_t>(y) * stride);
     }
-    glyph.only_solid = true;
+    glyph.coverage = std::move(padded);
 }
 
 Glyph render_loaded(OpenFace& face, const GlyphStyle& style) {
@@ -187,7 +180,7 @@ Glyph render_loaded(OpenFace& face, const GlyphStyle& style) {
         }
     }
     trim_empty_edges(glyph);
-    find_solid_runs(glyph);
+    pad_rows(glyph);
     return glyph;
 }
 

@@ -167,7 +167,7 @@ RealizedFont::RealizedFont(const LOGFONTW& logical) {
     style_.escapement = static_cast<int>(escapement < 0 ? escapement + 3600 : escapement);
 }
 
-const CharGlyph& RealizedFont::character(char32_t c) {
+const CharGlyph& RealizedFont::character_slow(char32_t c) {
     if (c < 128) {
         if (!ascii_known_[c]) {
             ascii_[c] = resolve(c);

@@ -71,9 +71,13 @@ public:
     const std::u32string& face_name() const { return choice_.report_name; }
     // The style its glyphs are drawn in (rotation included).
     const GlyphStyle& style() const { return style_; }
-    const CharGlyph& character(char32_t c);
+    const CharGlyph& character(char32_t c) {
+        if (c < 128 && ascii_known_[c]) return ascii_[c];
+        return character_slow(c);
+    }
 
 private:
+    const CharGlyph& character_slow(char32_t c);
     CharGlyph resolve(char32_t c);
     void measure(CharGlyph& glyph);
 

@@ -5,7 +5,8 @@
  * than the clip's worth of spans however large the text.
  * Limits: a glyph whose origin lies more than 2^22 pixels from the clip is
  * not drawn (no glyph FreeType can render reaches that far).
- * Depends on: text_painter.h, glyph_render.h, glyph_cache.h, FreeType.
+ * Depends on: text_painter.h, glyph_render.h, glyph_cache.h, glyph_blit.h,
+ * raster/span_kernels.h, FreeType.
  */
 #include "platform/gdi/text/text_painter.h"
 
@@ -64,26 +65,26 @@ void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int orig
     const long long y0 = std::max<long long>(top, canvas.clip_top);
     const long long y1 = std::min<long long>(top + glyph.height, canvas.clip_bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    if (glyph.only_solid) {
-        for (const auto& run : glyph.solid_runs) {
-            const long long y = top + run[0];
-            if (y < y0 || y >= y1) continue;
-            const long long start = std::max<long long>(left + run[1], x0);
-            const long long end = std::min<long long>(left + run[1] + run[2], x1);
-            if (start < end) {
-                set_words(&pixel_at(canvas, static_cast<int>(start), static_cast<int>(y)),
-                          static_cast<std::size_t>(end - start), pixel);
-            }
+    const PixelBox drawn{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+    const std::uint8_t* coverage = glyph.coverage.data() + (y0 - top) * glyph.stride;
+    if (x0 == left && left + glyph.stride <= canvas.clip_right) {
+        // Whole padded rows fit within the clip, as nearly every glyph's do:
+        // their zero padding leaves the words past the glyph as they are.
+        const GlyphRows rows{&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y0)), canvas.stride, coverage,
+                             static_cast<std::size_t>(glyph.stride),
+                             static_cast<std::size_t>(glyph.stride / kGlyphGroup), static_cast<int>(y1 - y0)};
+        if (glyph.monochrome) {
+            select_glyph_rows(rows, pixel);
+        } else {
+            blend_glyph_rows(rows, pixel);
         }
-        changed = united(changed, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
-        return;
+    } else {
+        for (long long y = y0; y < y1; ++y, coverage += glyph.stride) {
+            blend_coverage_words(&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y)), coverage + (x0 - left),
+                                 static_cast<std::size_t>(x1 - x0), pixel);
+        }
     }
-    for (long long y = y0; y < y1; ++y) {
-        const std::uint8_t* coverage = glyph.coverage.data() + (y - top) * glyph.width + (x0 - left);
-        blend_coverage_words(&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y)), coverage,
-                             static_cast<std::size_t>(x1 - x0), pixel);
-    }
-    changed = united(changed, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
+    changed = united(changed, drawn);
 }
 
 // Draws the glyph just loaded into the face's slot straight from its outline.
@@ -102,18 +103,22 @@ void render_large(const Canvas& canvas, OpenFace& face, bool antialiased, int or
 
 void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& character, int origin_x, int origin_y,
                  std::uint32_t pixel, PixelBox& changed) {
-    const GlyphKey key{character.face, character.index, font.style()};
-    const Glyph* glyph = find_glyph(key, &character.slot);
+    // A glyph drawn before is found through the character's slot, with no key to build.
+    const Glyph* glyph = glyph_in_slot(character.slot);
     if (!glyph) {
-        if (!load_outline(*character.face, character.index, font.style())) return;
-        Glyph rendered = render_loaded(*character.face, font.style());
-        // The outline is still in the slot: a glyph too large to keep is drawn from it now.
-        if (rendered.too_large) {
-            render_large(canvas, *character.face, font.style().antialiased, origin_x, origin_y, pixel, changed);
-            keep_glyph(key, std::move(rendered));
-            return;
+        const GlyphKey key{character.face, character.index, font.style()};
+        glyph = find_glyph(key, &character.slot);
+        if (!glyph) {
+            if (!load_outline(*character.face, character.index, font.style())) return;
+            Glyph rendered = render_loaded(*character.face, font.style());
+            // The outline is still in the slot: a glyph too large to keep is drawn from it now.
+            if (rendered.too_large) {
+                render_large(canvas, *character.face, font.style().antialiased, origin_x, origin_y, pixel, changed);
+                keep_glyph(key, std::move(rendered));
+                return;
+            }
+            glyph = keep_glyph(key, std::move(rendered), &character.slot);
         }
-        glyph = keep_glyph(key, std::move(rendered), &character.slot);
     }
     if (glyph->too_large) {
         if (load_outline(*character.face, character.index, font.style())) {
@@ -141,12 +146,6 @@ TextAxes axes_of(int escapement) {
 TextPoint offset(const TextPoint& from, const TextAxes& axes, double forward, double below) {
     return {from.x + forward * axes.along.x + below * axes.down.x,
             from.y + forward * axes.along.y + below * axes.down.y};
-}
-
-PixelBox united(const PixelBox& a, const PixelBox& b) {
-    if (a.left >= a.right || a.top >= a.bottom) return b;
-    if (b.left >= b.right || b.top >= b.bottom) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 PixelBox fill_rotated_box(const Canvas& canvas, const TextAxes& axes, TextPoint corner, double forward, double below,
@@ -199,8 +198,7 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
     const TextAxes axes = axes_of(font.style().escapement);
     const std::u32string& characters = *line.characters;
     const std::vector<std::int64_t>& advances = *line.advances;
-    double total = 0;
-    for (std::int64_t advance : advances) total += static_cast<double>(advance);
+    const double total = line.total;
 
     if (line.opaque) {
         const TextPoint top_left = offset(line.origin, axes, 0, -metrics.ascent);

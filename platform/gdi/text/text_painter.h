@@ -16,6 +16,7 @@
 #ifndef KELVO_PLATFORM_GDI_TEXT_TEXT_PAINTER_H
 #define KELVO_PLATFORM_GDI_TEXT_TEXT_PAINTER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ PixelBox fill_rotated_box(const Canvas& canvas, const TextAxes& axes, TextPoint 
 struct TextLine {
     const std::u32string* characters = nullptr;
     const std::vector<std::int64_t>* advances = nullptr;  // one per character
+    double total = 0;                                     // the advances' sum
     TextPoint origin;                                     // start of the baseline
     std::uint32_t text_pixel = 0;
     bool opaque = false;
@@ -61,7 +63,11 @@ struct TextLine {
 PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& line);
 
 // The smallest box holding both (an empty box holds nothing).
-PixelBox united(const PixelBox& a, const PixelBox& b);
+inline PixelBox united(const PixelBox& a, const PixelBox& b) {
+    if (a.left >= a.right || a.top >= a.bottom) return b;
+    if (b.left >= b.right || b.top >= b.bottom) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
 
 }  // namespace kelvo::gdi::text
 

@@ -8,6 +8,7 @@
 #include "platform/common/unicode.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kelvo::gdi::text {
 namespace {
@@ -15,30 +16,58 @@ namespace {
 // A scalar value to encode: surrogates and values past U+10FFFF become U+FFFD.
 char32_t scalar(char32_t c) { return (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ? kReplacementCharacter : c; }
 
+template <class Unit, class Step>
+void decode_into(const Unit* units, std::size_t length, Step step_at, std::u32string& decoded,
+                 std::vector<std::uint8_t>* unit_counts) {
+    // At most one code point per unit: sized once, cut to what was decoded.
+    decoded.resize(length);
+    if (unit_counts) unit_counts->resize(length);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < length; ++count) {
+        if (static_cast<std::make_unsigned_t<Unit>>(units[i]) < 0x80) {
+            decoded[count] = static_cast<char32_t>(units[i]);  // ASCII, as most text is
+            if (unit_counts) (*unit_counts)[count] = 1;
+            ++i;
+            continue;
+        }
+        const platform::Decoded step = step_at(units + i, length - i);
+        decoded[count] = step.code_point;
+        if (unit_counts) (*unit_counts)[count] = static_cast<std::uint8_t>(step.length);
+        i += step.length;
+    }
+    decoded.resize(count);
+    if (unit_counts) unit_counts->resize(count);
+}
+
+platform::Decoded utf8_step(const char* units, std::size_t left) {
+    return platform::decode_utf8(reinterpret_cast<const unsigned char*>(units), left);
+}
+
+platform::Decoded utf16_step(const char16_t* units, std::size_t left) { return platform::decode_utf16(units, left); }
+
 }  // namespace
+
+void decode_utf8(const char* units, std::size_t length, std::u32string& decoded,
+                 std::vector<std::uint8_t>* unit_counts) {
+    decode_into(units, length, utf8_step, decoded, unit_counts);
+}
+
+void decode_utf16(const char16_t* units, std::size_t length, std::u32string& decoded,
+                  std::vector<std::uint8_t>* unit_counts) {
+    decode_into(units, length, utf16_step, decoded, unit_counts);
+}
 
 std::u32string decode_utf8(const char* units, std::size_t length, std::vector<std::uint8_t>* unit_counts) {
     std::u32string decoded;
     decoded.reserve(length);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(units);
-    for (std::size_t i = 0; i < length;) {
-        const platform::Decoded step = platform::decode_utf8(bytes + i, length - i);
-        decoded.push_back(step.code_point);
-        if (unit_counts) unit_counts->push_back(static_cast<std::uint8_t>(step.length));
-        i += step.length;
-    }
+    decode_utf8(units, length, decoded, unit_counts);
     return decoded;
 }
 
 std::u32string decode_utf16(const char16_t* units, std::size_t length, std::vector<std::uint8_t>* unit_counts) {
     std::u32string decoded;
     decoded.reserve(length);
-    for (std::size_t i = 0; i < length;) {
-        const platform::Decoded step = platform::decode_utf16(units + i, length - i);
-        decoded.push_back(step.code_point);
-        if (unit_counts) unit_counts->push_back(static_cast<std::uint8_t>(step.length));
-        i += step.length;
-    }
+    decode_utf16(units, length, decoded, unit_counts);
     return decoded;
 }
 

@@ -27,6 +27,13 @@ using platform::kReplacementCharacter;
 std::u32string decode_utf8(const char* units, std::size_t length, std::vector<std::uint8_t>* unit_counts = nullptr);
 std::u32string decode_utf16(const char16_t* units, std::size_t length,
                             std::vector<std::uint8_t>* unit_counts = nullptr);
+// The same into `decoded` (and `unit_counts`), replacing what they held but
+// keeping their storage, so that a caller decoding string after string
+// allocates only when a string is longer than any before.
+void decode_utf8(const char* units, std::size_t length, std::u32string& decoded,
+                 std::vector<std::uint8_t>* unit_counts);
+void decode_utf16(const char16_t* units, std::size_t length, std::u32string& decoded,
+                  std::vector<std::uint8_t>* unit_counts);
 
 std::string encode_utf8(const std::u32string& text);
 std::u16string encode_utf16(const std::u32string& text);

@@ -1,0 +1,139 @@
+/*
+ * Glyph rows onto pixel rows (see glyph_blit.h). A line of text at a usual
+ * size is a few hundred glyph rows of one or two groups each, so the cost is
+ * in how few instructions a group takes: AVX2 does a group of eight words in
+ * one pass where SSE2 takes two.
+ * Depends on: glyph_blit.h, raster/span_kernels.h.
+ */
+#include "platform/gdi/text/glyph_blit.h"
+
+#include <cstring>
+
+#include "platform/gdi/raster/span_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KELVO_GLYPH_BLIT_AVX2 1
+#endif
+
+namespace kelvo::gdi::text {
+
+void blend_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
+    std::uint32_t* dst = rows.dst;
+    const std::uint8_t* coverage = rows.coverage;
+    for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
+        blend_coverage_words(dst, coverage, rows.groups * kGlyphGroup, pixel);
+    }
+}
+
+void select_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
+    std::uint32_t* dst = rows.dst;
+    const std::uint8_t* coverage = rows.coverage;
+    const std::size_t count = rows.groups * kGlyphGroup;
+    for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
+#if defined(__SSE2__)
+        const __m128i source = _mm_set1_epi32(static_cast<int>(pixel));
+        for (std::size_t i = 0; i < count; i += 4) {
+            std::uint32_t bytes;
+            std::memcpy(&bytes, coverage + i, sizeof bytes);
+            if (bytes == 0) continue;
+            // Each coverage byte (0 or 255) spread over its word: the word's mask.
+            __m128i mask = _mm_cvtsi32_si128(static_cast<int>(bytes));
+            mask = _mm_unpacklo_epi8(mask, mask);
+            mask = _mm_unpacklo_epi16(mask, mask);
+            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i below = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, source), _mm_andnot_si128(mask, below)));
+        }
+#else
+        for (std::size_t i = 0; i < count; ++i) {
+            if (coverage[i]) dst[i] = pixel;
+        }
+#endif
+    }
+}
+
+namespace {
+
+#if defined(KELVO_GLYPH_BLIT_AVX2)
+
+// Two words' bytes widened to 16-bit lanes, each moved towards the text
+// colour by its word's coverage: (below * (255 - c) + source * c + 127) / 255,
+// the division as (x + 1 + (x >> 8)) >> 8, exact for every x that occurs.
+__attribute__((target("avx2"), always_inline)) inline __m256i blend_lanes(__m256i below, __m256i source,
+                                                                           __m256i cover) {
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), cover);
+    const __m256i mixed = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(below, keep), _mm256_mullo_epi16(source, cover)), _mm256_set1_epi16(127));
+    const __m256i rounded = _mm256_add_epi16(_mm256_add_epi16(mixed, _mm256_set1_epi16(1)), _mm256_srli_epi16(mixed, 8));
+    return _mm256_srli_epi16(rounded, 8);
+}
+
+__attribute__((target("avx2"))) void blend_rows_avx2(const GlyphRows& rows, std::uint32_t pixel) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i source = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(pixel)), zero);
+    std::uint32_t* dst = rows.dst;
+    const std::uint8_t* coverage = rows.coverage;
+    for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
+        for (std::size_t g = 0; g < rows.groups; ++g) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, coverage + g * kGlyphGroup, sizeof bytes);
+            // NOTE: no early way out for empty or full groups: in text they
+            // come in no order a branch predictor learns, and a group costs
+            // less than a mispredicted branch.
+            // Word i's coverage in both 16-bit halves of word i, then over the
+            // four 16-bit lanes its bytes widen to (the unpacks work within
+            // each 128-bit half, as the pixels' unpacks do).
+            const __m256i cover32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
+            const __m256i cover16 = _mm256_or_si256(cover32, _mm256_slli_epi32(cover32, 16));
+            __m256i* at = reinterpret_cast<__m256i*>(dst + g * kGlyphGroup);
+            const __m256i below = _mm256_loadu_si256(at);
+            const __m256i low =
+                blend_lanes(_mm256_unpacklo_epi8(below, zero), source, _mm256_unpacklo_epi32(cover16, cover16));
+            const __m256i high =
+                blend_lanes(_mm256_unpackhi_epi8(below, zero), source, _mm256_unpackhi_epi32(cover16, cover16));
+            _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void select_rows_avx2(const GlyphRows& rows, std::uint32_t pixel) {
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(pixel));
+    std::uint32_t* dst = rows.dst;
+    const std::uint8_t* coverage = rows.coverage;
+    for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
+        for (std::size_t g = 0; g < rows.groups; ++g) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, coverage + g * kGlyphGroup, sizeof bytes);
+            // 255 sign-extends to a word of ones, 0 to zeros: the select's mask.
+            const __m256i mask = _mm256_cvtepi8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
+            __m256i* at = reinterpret_cast<__m256i*>(dst + g * kGlyphGroup);
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), solid, mask));
+        }
+    }
+}
+
+bool has_avx2() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+#endif
+
+}  // namespace
+
+void blend_glyph_rows(const GlyphRows& rows, std::uint32_t pixel) {
+#if defined(KELVO_GLYPH_BLIT_AVX2)
+    if (has_avx2()) return blend_rows_avx2(rows, pixel);
+#endif
+    blend_glyph_rows_baseline(rows, pixel);
+}
+
+void select_glyph_rows(const GlyphRows& rows, std::uint32_t pixel) {
+#if defined(KELVO_GLYPH_BLIT_AVX2)
+    if (has_avx2()) return select_rows_avx2(rows, pixel);
+#endif
+    select_glyph_rows_baseline(rows, pixel);
+}
+
+}  // namespace kelvo::gdi::text

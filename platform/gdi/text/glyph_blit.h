@@ -1,0 +1,45 @@
+/*
+ * The innermost loop of text: a cached glyph's coverage rows put onto 32-bit
+ * pixel rows in the text colour.
+ *
+ * The rows are whole groups of kGlyphGroup words, as the glyph cache pads
+ * them (with coverage 0, which leaves a word as it is), so no row ends in a
+ * partial group. Blending gives each word what blend_coverage_word
+ * (raster/span_kernels.h) gives it; a monochrome glyph's coverage is only 0
+ * and 255 and is put as a select. AVX2 is used when the processor has it
+ * (asked once, at the first call), SSE2 otherwise.
+ * Depends on: raster/span_kernels.h.
+ */
+#ifndef KELVO_PLATFORM_GDI_TEXT_GLYPH_BLIT_H
+#define KELVO_PLATFORM_GDI_TEXT_GLYPH_BLIT_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvo::gdi::text {
+
+inline constexpr int kGlyphGroup = 8;
+
+struct GlyphRows {
+    std::uint32_t* dst = nullptr;  // the first row's first word
+    std::ptrdiff_t dst_pitch = 0;  // words from one row to the next
+    const std::uint8_t* coverage = nullptr;
+    std::size_t coverage_pitch = 0;  // bytes from one coverage row to the next
+    std::size_t groups = 0;          // groups of kGlyphGroup words in each row
+    int rows = 0;
+};
+
+// Blends `pixel` into the rows by their coverage.
+void blend_glyph_rows(const GlyphRows& rows, std::uint32_t pixel);
+// Puts `pixel` where the coverage is 255 and leaves the words where it is 0
+// (a monochrome glyph: no other value).
+void select_glyph_rows(const GlyphRows& rows, std::uint32_t pixel);
+
+// The same with SSE2 alone, as on processors without AVX2; tests hold the
+// two to the same result.
+void blend_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel);
+void select_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel);
+
+}  // namespace kelvo::gdi::text
+
+#endif
