@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -509,6 +510,35 @@ TEST(Enumeration, StopsWhenTheCallbackReturnsZero) {
     EXPECT_EQ(EnumFontFamiliesExA(surface.dc(), &filter, count_faces, reinterpret_cast<LPARAM>(&seen), 0), 0);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0].empty());
+}
+
+int CALLBACK list_faces(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
+    reinterpret_cast<std::vector<std::string>*>(data)->push_back(font->lfFaceName);
+    return 1;
+}
+
+TEST(Enumeration, AFaceNameListsThatFaceAloneAndAnUnknownNameNothing) {
+    TestSurface surface(4, 4);
+    const auto faces_named = [&](const std::string& name, int& result) {
+        LOGFONTA filter{};
+        filter.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(filter.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+        std::vector<std::string> seen;
+        result = EnumFontFamiliesExA(surface.dc(), &filter, list_faces, reinterpret_cast<LPARAM>(&seen), 0);
+        return seen;
+    };
+    int result = 0;
+    const std::vector<std::string> families = faces_named("", result);
+    ASSERT_FALSE(families.empty());
+    // A family's faces (its styles), and nothing of another family; the
+    // callback never said stop, so the call gives its last answer, 1.
+    const std::vector<std::string> named = faces_named(families.back(), result);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(named.empty());
+    for (const std::string& face : named) EXPECT_EQ(face, families.back());
+    // Nothing listed: the callback is never called and the call gives 1.
+    EXPECT_TRUE(faces_named("No Such Face Anywhere", result).empty());
+    EXPECT_EQ(result, 1);
 }
 
 }  // namespace
