@@ -42,8 +42,13 @@ if(WIN32)
   # As graphics/CMakeLists.txt links them.
   set(KELVO_PC_REQUIRES "")
   set(KELVO_PC_CFLAGS "-I\${includedir}")
-  set(KELVO_PC_LIBS "-L\${libdir} -lgraphics -lkernel32 -luser32 -lgdi32 -lshell32 -lole32")
+  set(KELVO_PC_LIBS "-L\${libdir} -lgraphics -lkernel32 -luser32 -lgdi32 -lshell32 -lole32 \${cxx_runtime}")
+  # As cmake/mingw-w64.cmake links every program: -static, since the static
+  # C++ runtime alone still needs the threads library's DLL beside the .exe.
   set(KELVO_PC_CXX_RUNTIME "")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(KELVO_PC_CXX_RUNTIME "-static")
+  endif()
 else()
   # As platform/ links them: Threads, X11 with Xext and xcb (display/), FreeType
   # and fontconfig (gdi/text/), the dynamic loader (console/). X11's own .pc
