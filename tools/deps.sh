@@ -7,7 +7,8 @@ set -euo pipefail
 # with the faces Windows programs name, DejaVu covers what it lacks.
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libfreetype-dev libfontconfig-dev
                 fonts-liberation2 fonts-dejavu-core)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux)
+# python3 runs the reference page's check; pkg-config (above) the pkg-config file's test.
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux python3)
 demo_packages=(xvfb xterm xdotool x11-utils)
 flake_packages=(stress-ng)
 # Clang and its runtimes: libFuzzer, ASan and UBSan come in libclang-rt-14-dev,
