@@ -59,19 +59,28 @@ namespace {
 
 // Two words' bytes widened to 16-bit lanes, each moved towards the text
 // colour by its word's coverage: (below * (255 - c) + source * c + 127) / 255,
-// the division as (x + 1 + (x >> 8)) >> 8, exact for every x that occurs.
+// which for every such x = below * (255 - c) + source * c is
+// (t + (t >> 8)) >> 8 with t = x + 128.
 __attribute__((target("avx2"), always_inline)) inline __m256i blend_lanes(__m256i below, __m256i source,
                                                                            __m256i cover) {
     const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), cover);
-    const __m256i mixed = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(below, keep), _mm256_mullo_epi16(source, cover)), _mm256_set1_epi16(127));
-    const __m256i rounded = _mm256_add_epi16(_mm256_add_epi16(mixed, _mm256_set1_epi16(1)), _mm256_srli_epi16(mixed, 8));
-    return _mm256_srli_epi16(rounded, 8);
+    const __m256i t = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(below, keep), _mm256_mullo_epi16(source, cover)), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
 __attribute__((target("avx2"))) void blend_rows_avx2(const GlyphRows& rows, std::uint32_t pixel) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i source = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(pixel)), zero);
+    // Where each 16-bit lane of the pixels' unpacked bytes finds its word's
+    // coverage byte (-1: a zero high byte). The unpacks work within each
+    // 128-bit half: the low one holds words 0, 1 and 4, 5, the high one
+    // words 2, 3 and 6, 7.
+    constexpr char z = -1;
+    const __m256i spread_low = _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
+                                                4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z);
+    const __m256i spread_high = _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
+                                                 6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z);
     std::uint32_t* dst = rows.dst;
     const std::uint8_t* coverage = rows.coverage;
     for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
@@ -81,17 +90,13 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const GlyphRows& rows, std:
             // NOTE: no early way out for empty or full groups: in text they
             // come in no order a branch predictor learns, and a group costs
             // less than a mispredicted branch.
-            // Word i's coverage in both 16-bit halves of word i, then over the
-            // four 16-bit lanes its bytes widen to (the unpacks work within
-            // each 128-bit half, as the pixels' unpacks do).
-            const __m256i cover32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
-            const __m256i cover16 = _mm256_or_si256(cover32, _mm256_slli_epi32(cover32, 16));
+            const __m256i cover = _mm256_set1_epi64x(static_cast<long long>(bytes));
             __m256i* at = reinterpret_cast<__m256i*>(dst + g * kGlyphGroup);
             const __m256i below = _mm256_loadu_si256(at);
             const __m256i low =
-                blend_lanes(_mm256_unpacklo_epi8(below, zero), source, _mm256_unpacklo_epi32(cover16, cover16));
+                blend_lanes(_mm256_unpacklo_epi8(below, zero), source, _mm256_shuffle_epi8(cover, spread_low));
             const __m256i high =
-                blend_lanes(_mm256_unpackhi_epi8(below, zero), source, _mm256_unpackhi_epi32(cover16, cover16));
+                blend_lanes(_mm256_unpackhi_epi8(below, zero), source, _mm256_shuffle_epi8(cover, spread_high));
             _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
         }
     }
