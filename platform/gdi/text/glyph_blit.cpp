@@ -18,7 +18,9 @@
 
 namespace kelvo::gdi::text {
 
-void blend_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
+namespace {
+
+void blend_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
     std::uint32_t* dst = rows.dst;
     const std::uint8_t* coverage = rows.coverage;
     for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
@@ -26,7 +28,7 @@ void blend_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
     }
 }
 
-void select_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
+void select_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
     std::uint32_t* dst = rows.dst;
     const std::uint8_t* coverage = rows.coverage;
     const std::size_t count = rows.groups * kGlyphGroup;
@@ -53,8 +55,6 @@ void select_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel) {
     }
 }
 
-namespace {
-
 #if defined(KELVO_GLYPH_BLIT_AVX2)
 
 // Two words' bytes widened to 16-bit lanes, each moved towards the text
@@ -69,18 +69,25 @@ __attribute__((target("avx2"), always_inline)) inline __m256i blend_lanes(__m256
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-__attribute__((target("avx2"))) void blend_rows_avx2(const GlyphRows& rows, std::uint32_t pixel) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i source = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(pixel)), zero);
+// What every glyph of a call shares.
+struct Avx2Constants {
+    __m256i zero;
+    __m256i solid;   // the pixel in every word
+    __m256i source;  // the pixel's bytes widened to 16-bit lanes, twice over
     // Where each 16-bit lane of the pixels' unpacked bytes finds its word's
     // coverage byte (-1: a zero high byte). The unpacks work within each
     // 128-bit half: the low one holds words 0, 1 and 4, 5, the high one
     // words 2, 3 and 6, 7.
-    constexpr char z = -1;
-    const __m256i spread_low = _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
-                                                4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z);
-    const __m256i spread_high = _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
-                                                 6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z);
+    __m256i spread_low;
+    __m256i spread_high;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void blend_rows_avx2(const GlyphRows& rows,
+                                                                            const Avx2Constants& k) {
+    const __m256i zero = k.zero;
+    const __m256i source = k.source;
+    const __m256i spread_low = k.spread_low;
+    const __m256i spread_high = k.spread_high;
     std::uint32_t* dst = rows.dst;
     const std::uint8_t* coverage = rows.coverage;
     for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
@@ -102,8 +109,9 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const GlyphRows& rows, std:
     }
 }
 
-__attribute__((target("avx2"))) void select_rows_avx2(const GlyphRows& rows, std::uint32_t pixel) {
-    const __m256i solid = _mm256_set1_epi32(static_cast<int>(pixel));
+__attribute__((target("avx2"), always_inline)) inline void select_rows_avx2(const GlyphRows& rows,
+                                                                             const Avx2Constants& k) {
+    const __m256i solid = k.solid;
     std::uint32_t* dst = rows.dst;
     const std::uint8_t* coverage = rows.coverage;
     for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
@@ -118,6 +126,26 @@ __attribute__((target("avx2"))) void select_rows_avx2(const GlyphRows& rows, std
     }
 }
 
+__attribute__((target("avx2"))) void put_rows_avx2(const GlyphRows* glyphs, std::size_t count,
+                                                   std::uint32_t pixel) {
+    constexpr char z = -1;
+    Avx2Constants k;
+    k.zero = _mm256_setzero_si256();
+    k.solid = _mm256_set1_epi32(static_cast<int>(pixel));
+    k.source = _mm256_unpacklo_epi8(k.solid, k.zero);
+    k.spread_low = _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
+                                    4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z);
+    k.spread_high = _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
+                                     6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (glyphs[i].monochrome) {
+            select_rows_avx2(glyphs[i], k);
+        } else {
+            blend_rows_avx2(glyphs[i], k);
+        }
+    }
+}
+
 bool has_avx2() {
     static const bool present = __builtin_cpu_supports("avx2");
     return present;
@@ -127,18 +155,21 @@ bool has_avx2() {
 
 }  // namespace
 
-void blend_glyph_rows(const GlyphRows& rows, std::uint32_t pixel) {
-#if defined(KELVO_GLYPH_BLIT_AVX2)
-    if (has_avx2()) return blend_rows_avx2(rows, pixel);
-#endif
-    blend_glyph_rows_baseline(rows, pixel);
+void put_glyph_rows_baseline(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (glyphs[i].monochrome) {
+            select_rows_baseline(glyphs[i], pixel);
+        } else {
+            blend_rows_baseline(glyphs[i], pixel);
+        }
+    }
 }
 
-void select_glyph_rows(const GlyphRows& rows, std::uint32_t pixel) {
+void put_glyph_rows(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel) {
 #if defined(KELVO_GLYPH_BLIT_AVX2)
-    if (has_avx2()) return select_rows_avx2(rows, pixel);
+    if (has_avx2()) return put_rows_avx2(glyphs, count, pixel);
 #endif
-    select_glyph_rows_baseline(rows, pixel);
+    put_glyph_rows_baseline(glyphs, count, pixel);
 }
 
 }  // namespace kelvo::gdi::text

@@ -6,7 +6,8 @@
  * them (with coverage 0, which leaves a word as it is), so no row ends in a
  * partial group. Blending gives each word what blend_coverage_word
  * (raster/span_kernels.h) gives it; a monochrome glyph's coverage is only 0
- * and 255 and is put as a select. AVX2 is used when the processor has it
+ * and 255 and is put as a select. Glyphs are put in the order given, so
+ * where two overlap the later one is on top. AVX2 is used when the processor has it
  * (asked once, at the first call), SSE2 otherwise.
  * Depends on: raster/span_kernels.h.
  */
@@ -27,18 +28,17 @@ struct GlyphRows {
     std::size_t coverage_pitch = 0;  // bytes from one coverage row to the next
     std::size_t groups = 0;          // groups of kGlyphGroup words in each row
     int rows = 0;
+    // Coverage only 0 and 255: `pixel` put where it is 255, as a select.
+    bool monochrome = false;
 };
 
-// Blends `pixel` into the rows by their coverage.
-void blend_glyph_rows(const GlyphRows& rows, std::uint32_t pixel);
-// Puts `pixel` where the coverage is 255 and leaves the words where it is 0
-// (a monochrome glyph: no other value).
-void select_glyph_rows(const GlyphRows& rows, std::uint32_t pixel);
+// Puts each glyph's rows in `pixel`, in order (a line's glyphs in one call):
+// blended by their coverage, or selected for a monochrome glyph.
+void put_glyph_rows(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel);
 
 // The same with SSE2 alone, as on processors without AVX2; tests hold the
 // two to the same result.
-void blend_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel);
-void select_glyph_rows_baseline(const GlyphRows& rows, std::uint32_t pixel);
+void put_glyph_rows_baseline(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel);
 
 }  // namespace kelvo::gdi::text
 

@@ -56,8 +56,30 @@ FT_Pos relative_26_6(double value) {
     return static_cast<FT_Pos>(std::lround(std::clamp(value, -kFarthest, kFarthest) * 64));
 }
 
-void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int origin_y, std::uint32_t pixel,
-                PixelBox& changed) {
+// Glyphs waiting to be put, in order, so that a line's glyphs go to the
+// kernel in one call. Put before anything else is drawn and before the
+// glyph cache keeps a new glyph, which may evict one whose rows wait here.
+class PendingGlyphs {
+public:
+    explicit PendingGlyphs(std::uint32_t pixel) : pixel_(pixel) {}
+    void add(const GlyphRows& rows) {
+        if (count_ == kCapacity) put();
+        glyphs_[count_++] = rows;
+    }
+    void put() {
+        if (count_ > 0) put_glyph_rows(glyphs_, count_, pixel_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 64;
+    GlyphRows glyphs_[kCapacity];
+    std::size_t count_ = 0;
+    std::uint32_t pixel_;
+};
+
+void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int origin_y, PendingGlyphs& pending,
+                std::uint32_t pixel, PixelBox& changed) {
     const long long left = static_cast<long long>(origin_x) + glyph.left;
     const long long top = static_cast<long long>(origin_y) + glyph.top;
     const long long x0 = std::max<long long>(left, canvas.clip_left);
@@ -70,15 +92,11 @@ void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int orig
     if (x0 == left && left + glyph.stride <= canvas.clip_right) {
         // Whole padded rows fit within the clip, as nearly every glyph's do:
         // their zero padding leaves the words past the glyph as they are.
-        const GlyphRows rows{&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y0)), canvas.stride, coverage,
-                             static_cast<std::size_t>(glyph.stride),
-                             static_cast<std::size_t>(glyph.stride / kGlyphGroup), static_cast<int>(y1 - y0)};
-        if (glyph.monochrome) {
-            select_glyph_rows(rows, pixel);
-        } else {
-            blend_glyph_rows(rows, pixel);
-        }
+        pending.add({&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y0)), canvas.stride, coverage,
+                     static_cast<std::size_t>(glyph.stride), static_cast<std::size_t>(glyph.stride / kGlyphGroup),
+                     static_cast<int>(y1 - y0), glyph.monochrome});
     } else {
+        pending.put();
         for (long long y = y0; y < y1; ++y, coverage += glyph.stride) {
             blend_coverage_words(&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y)), coverage + (x0 - left),
                                  static_cast<std::size_t>(x1 - x0), pixel);
@@ -102,10 +120,11 @@ void render_large(const Canvas& canvas, OpenFace& face, bool antialiased, int or
 }
 
 void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& character, int origin_x, int origin_y,
-                 std::uint32_t pixel, PixelBox& changed) {
+                 PendingGlyphs& pending, std::uint32_t pixel, PixelBox& changed) {
     // A glyph drawn before is found through the character's slot, with no key to build.
     const Glyph* glyph = glyph_in_slot(character.slot);
     if (!glyph) {
+        pending.put();
         const GlyphKey key{character.face, character.index, font.style()};
         glyph = find_glyph(key, &character.slot);
         if (!glyph) {
@@ -121,12 +140,13 @@ void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& char
         }
     }
     if (glyph->too_large) {
+        pending.put();
         if (load_outline(*character.face, character.index, font.style())) {
             render_large(canvas, *character.face, font.style().antialiased, origin_x, origin_y, pixel, changed);
         }
         return;
     }
-    blit_glyph(canvas, *glyph, origin_x, origin_y, pixel, changed);
+    blit_glyph(canvas, *glyph, origin_x, origin_y, pending, pixel, changed);
 }
 
 int to_pixel(double value) {
@@ -205,6 +225,7 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
         changed =
             united(changed, fill_rotated_box(canvas, axes, top_left, total, metrics.height, line.background_pixel));
     }
+    PendingGlyphs pending(line.text_pixel);
     if (font.style().escapement == 0 && line.origin.x == std::floor(line.origin.x) &&
         line.origin.y == std::floor(line.origin.y) && std::fabs(line.origin.x) < kFarthest) {
         // Unturned text from a whole pixel, as nearly all text is: the pen
@@ -215,7 +236,7 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
             const CharGlyph& character = font.character(characters[i]);
             if (character.face) {
                 const int x = static_cast<int>(std::clamp<long long>(pen, INT_MIN, INT_MAX));
-                paint_glyph(canvas, font, character, x, baseline, line.text_pixel, changed);
+                paint_glyph(canvas, font, character, x, baseline, pending, line.text_pixel, changed);
             }
             pen += advances[i];
         }
@@ -225,11 +246,13 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
             const CharGlyph& character = font.character(characters[i]);
             if (character.face) {
                 const TextPoint at = offset(line.origin, axes, pen, 0);
-                paint_glyph(canvas, font, character, to_pixel(at.x), to_pixel(at.y), line.text_pixel, changed);
+                paint_glyph(canvas, font, character, to_pixel(at.x), to_pixel(at.y), pending, line.text_pixel,
+                            changed);
             }
             pen += static_cast<double>(advances[i]);
         }
     }
+    pending.put();
     if (metrics.underline) {
         const TextPoint start = offset(line.origin, axes, 0, metrics.underline_offset);
         changed =

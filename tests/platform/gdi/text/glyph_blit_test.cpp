@@ -1,8 +1,9 @@
 /*
  * The glyph row kernels: whichever the processor runs, AVX2 or SSE2, every
  * word comes out as blend_coverage_word gives it, monochrome glyphs put the
- * text colour where their coverage is full, and the words between the rows'
- * groups (the rest of each canvas row) are left alone.
+ * text colour where their coverage is full, glyphs that overlap are put in
+ * order, and the words between the rows' groups (the rest of each canvas
+ * row) are left alone.
  */
 #include <gtest/gtest.h>
 
@@ -18,56 +19,72 @@ namespace {
 
 constexpr std::uint32_t kText = 0x00C08040;
 
+// Three glyphs of 9 rows by 3 groups on a canvas whose rows are longer: the
+// second overlaps the first by one group and a row, and is monochrome when
+// asked; their coverage has runs of empty and full groups, as glyphs do, and
+// every partial value.
 struct Fixture {
     static constexpr int kRows = 9;
     static constexpr std::size_t kGroups = 3;
-    static constexpr std::ptrdiff_t kPitch = kGroups * kGlyphGroup + 5;  // words past the groups stay as they are
+    static constexpr std::size_t kCoveragePitch = kGroups * kGlyphGroup;
+    static constexpr std::ptrdiff_t kPitch = 7 * kGlyphGroup + 5;
+    static constexpr std::ptrdiff_t kPlaces[3] = {0, kPitch + 2 * kGlyphGroup, 4 * kGlyphGroup + 3};
     std::vector<std::uint32_t> canvas;
-    std::vector<std::uint8_t> coverage;
+    std::vector<std::uint8_t> coverage[3];
+    bool monochrome[3];
 
-    explicit Fixture(bool monochrome) : canvas(kRows * kPitch), coverage(kRows * kGroups * kGlyphGroup) {
-        std::mt19937 random(monochrome ? 7 : 11);
+    explicit Fixture(bool second_monochrome)
+        : canvas((kRows + 1) * kPitch), monochrome{false, second_monochrome, false} {
+        std::mt19937 random(second_monochrome ? 7 : 11);
         for (std::uint32_t& word : canvas) word = random();
-        for (std::size_t i = 0; i < coverage.size(); ++i) {
-            // Runs of empty and full groups as glyphs have them, and every partial value.
-            const std::size_t group = i / kGlyphGroup;
-            const std::uint8_t value = monochrome ? (random() % 2 ? 255 : 0) : static_cast<std::uint8_t>(random());
-            coverage[i] = group % 5 == 1 ? 0 : group % 5 == 3 ? 255 : value;
+        for (int glyph = 0; glyph < 3; ++glyph) {
+            coverage[glyph].resize(kRows * kCoveragePitch);
+            for (std::size_t i = 0; i < coverage[glyph].size(); ++i) {
+                const std::size_t group = i / kGlyphGroup;
+                const std::uint8_t partial = static_cast<std::uint8_t>(random());
+                const std::uint8_t value = monochrome[glyph] ? (partial % 2 ? 255 : 0) : partial;
+                coverage[glyph][i] = group % 5 == 1 ? 0 : group % 5 == 3 ? 255 : value;
+            }
         }
     }
-    GlyphRows rows() { return {canvas.data(), kPitch, coverage.data(), kGroups * kGlyphGroup, kGroups, kRows}; }
+    std::vector<GlyphRows> glyphs() {
+        std::vector<GlyphRows> all;
+        for (int glyph = 0; glyph < 3; ++glyph) {
+            all.push_back({canvas.data() + kPlaces[glyph], kPitch, coverage[glyph].data(), kCoveragePitch, kGroups,
+                           kRows, monochrome[glyph]});
+        }
+        return all;
+    }
 
-    // The canvas as word-by-word blending leaves it.
+    // The canvas as word-by-word blending leaves it, glyph after glyph.
     std::vector<std::uint32_t> expected() const {
         std::vector<std::uint32_t> result = canvas;
-        for (int y = 0; y < kRows; ++y) {
-            for (std::size_t x = 0; x < kGroups * kGlyphGroup; ++x) {
-                std::uint32_t& word = result[y * kPitch + x];
-                word = blend_coverage_word(word, kText, coverage[y * kGroups * kGlyphGroup + x]);
+        for (int glyph = 0; glyph < 3; ++glyph) {
+            for (int y = 0; y < kRows; ++y) {
+                for (std::size_t x = 0; x < kCoveragePitch; ++x) {
+                    std::uint32_t& word = result[kPlaces[glyph] + y * kPitch + x];
+                    word = blend_coverage_word(word, kText, coverage[glyph][y * kCoveragePitch + x]);
+                }
             }
         }
         return result;
     }
 };
 
-TEST(GlyphBlit, EveryKernelBlendsAsWordByWordBlending) {
-    using Kernel = void (*)(const GlyphRows&, std::uint32_t);
+TEST(GlyphBlit, EveryKernelPutsTheGlyphsInOrderAsWordByWordBlending) {
+    using Kernel = void (*)(const GlyphRows*, std::size_t, std::uint32_t);
     const struct {
         const char* name;
-        bool monochrome;
         Kernel kernel;
-    } cases[] = {
-        {"blend", false, blend_glyph_rows},
-        {"blend baseline", false, blend_glyph_rows_baseline},
-        {"blend of monochrome", true, blend_glyph_rows},
-        {"select", true, select_glyph_rows},
-        {"select baseline", true, select_glyph_rows_baseline},
-    };
-    for (const auto& c : cases) {
-        Fixture fixture(c.monochrome);
-        const std::vector<std::uint32_t> expected = fixture.expected();
-        c.kernel(fixture.rows(), kText);
-        EXPECT_EQ(fixture.canvas, expected) << c.name;
+    } kernels[] = {{"best", put_glyph_rows}, {"baseline", put_glyph_rows_baseline}};
+    for (const auto& k : kernels) {
+        for (const bool monochrome : {false, true}) {
+            Fixture fixture(monochrome);
+            const std::vector<std::uint32_t> expected = fixture.expected();
+            const std::vector<GlyphRows> glyphs = fixture.glyphs();
+            k.kernel(glyphs.data(), glyphs.size(), kText);
+            EXPECT_EQ(fixture.canvas, expected) << k.name << (monochrome ? ", a monochrome glyph" : "");
+        }
     }
 }
 
