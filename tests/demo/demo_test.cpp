@@ -1,6 +1,6 @@
 // The demo end to end, with real parts: in xterm on a private Xvfb (the
 // terminal announces its window), in tmux (a terminal with no window of its
-// own), and with no console at all. Skipped when Xvfb, xterm or tmux is not
+// own), and with no terminal at all (its window's keys are its console's). Skipped when Xvfb, xterm or tmux is not
 // installed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -148,7 +148,9 @@ TEST_F(DemoInXterm, CloseBoxEndsIt) {
     expect_demo_ended_and_terminal_restored();
 }
 
-TEST(DemoWithoutConsole, DrawsDoesNotWaitAndExitsZero) {
+// Started as a desktop launcher starts it: no terminal, standard input and
+// output not terminals. The window's keys are its console's: it waits for one.
+TEST(DemoWithoutConsole, WaitsForAKeyInItsWindowAndEndsOnIt) {
     if (!XtermSession::available()) GTEST_SKIP() << "Xvfb is not installed";
     XtermSession session;
     std::string error;
@@ -156,6 +158,27 @@ TEST(DemoWithoutConsole, DrawsDoesNotWaitAndExitsZero) {
     TerminalChild demo = TerminalChild::without_terminal({KELVO_DEMO}, {"DISPLAY=" + session.display_name(),
                                                                         "KELVO_DISPLAY=x11", "WINDOWID="});
     ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(session.wait_until_class_mapped("Kelvo", 1));
+    const std::uint64_t window = session.mapped_windows_of_class("Kelvo").at(0);
+    // A modifier alone is no key: the demo goes on waiting.
+    run_with_display({"xdotool", "key", "--window", std::to_string(window), "shift"}, session.display_name());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(session.mapped_windows_of_class("Kelvo").size(), 1u);
+    run_with_display({"xdotool", "key", "--window", std::to_string(window), "space"}, session.display_name());
+    const int status = demo.wait();
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(DemoWithoutConsole, ClosingItsWindowEndsIt) {
+    if (!XtermSession::available()) GTEST_SKIP() << "Xvfb is not installed";
+    XtermSession session;
+    std::string error;
+    ASSERT_TRUE(session.start(&error)) << error;
+    TerminalChild demo = TerminalChild::without_terminal({KELVO_DEMO}, {"DISPLAY=" + session.display_name(),
+                                                                        "KELVO_DISPLAY=x11", "WINDOWID="});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(session.wait_until_class_mapped("Kelvo", 1));
+    session.request_close(session.mapped_windows_of_class("Kelvo").at(0));
     const int status = demo.wait();
     EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
