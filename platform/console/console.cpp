@@ -161,8 +161,11 @@ bool console_keys_from_windows() {
 bool window_keys_can_come() {
     display::Backend* backend = user::opened_display_backend();
     if (!backend || std::string_view(backend->name()) == "headless") return false;
+    // NOTE: a window counts until its handle goes, after WM_DESTROY: a window
+    // whose closing ends the program (the graphics layer's) ends it before a
+    // waiting read could return for want of windows.
     for (HWND window : user::display_windows()) {
-        if (IsWindowVisible(window)) return true;
+        if (IsWindow(window)) return true;
     }
     return false;
 }

@@ -24,9 +24,9 @@ std::string console_terminal_path();
 // window of the process then become console input.
 bool console_keys_from_windows();
 
-// Whether a key may still come from the process's windows: one a person can
-// type in (a window of its own, shown, on a display that is not headless) is
-// shown.
+// Whether a key may still come from the process's windows: a window of its
+// own on a display a person types in (not the headless one) exists, shown or
+// not (it may be shown again).
 bool window_keys_can_come();
 
 // Does nothing; calling it links in the reopening of streams on "CONIN$" and "CONOUT$".

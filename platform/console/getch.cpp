@@ -9,7 +9,7 @@
  * its code; a character beyond ASCII comes as its UTF-8 bytes, one per read.
  * A process started without a terminal takes its keys from its windows
  * instead (see console.h): a read waits for one while a window a person can
- * type in is shown, and returns -1 once none is.
+ * type in exists, and returns -1 once none does.
  * The terminal is in raw input mode only while a read waits or _kbhit looks,
  * and is put back on every way out: the return, and (see console.cpp,
  * terminal_guard.h) the process ending meanwhile through exit or a signal.

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "platform/kernel/last_error.h"
 #include "platform/user/display_link.h"
@@ -37,7 +38,7 @@ constexpr int kKeyCount = 256;
 
 struct KeyHistory {
     std::array<std::atomic<bool>, kKeyCount> pressed_since_asked{};
-    std::array<std::atomic<bool>, kKeyCount> toggled{};
+    std::array<std::atomic<std::uint8_t>, kKeyCount> toggled{};  // 1 after an odd number of presses
 };
 
 KeyHistory& history() {
@@ -60,7 +61,7 @@ void note_key_press(UINT vk, bool repeat) {
     if (!valid_key(static_cast<int>(vk))) return;
     KeyHistory& h = history();
     h.pressed_since_asked[vk].store(true);
-    if (!repeat) h.toggled[vk].store(!h.toggled[vk].load());
+    if (!repeat) h.toggled[vk].fetch_xor(1);
 }
 
 }  // namespace kelvo::user
@@ -83,7 +84,7 @@ SHORT WINAPI GetKeyState(int vk) {
     switch (vk) {
         case VK_CAPITAL: toggled = devices.caps_lock; break;
         case VK_NUMLOCK: toggled = devices.num_lock; break;
-        default: toggled = history().toggled[static_cast<std::size_t>(vk)].load(); break;
+        default: toggled = history().toggled[static_cast<std::size_t>(vk)].load() != 0; break;
     }
     const bool down = devices.keys[static_cast<std::size_t>(vk)];
     return static_cast<SHORT>((down ? 0xFF80u : 0u) | (toggled ? 1u : 0u));
