@@ -17,7 +17,7 @@
  * with ERROR_ACCESS_DENIED, as on the platform.
  * Depends on: console.h, console_window.h, console_input.h, terminal_mode.h,
  * terminal_emulator.h, user/exit_cleanup.h, user/input.h, user/display_link.h,
- * kernel/last_error.h.
+ * user/thread_queue.h, kernel/last_error.h.
  */
 #include "platform/console/console.h"
 
@@ -38,6 +38,7 @@
 #include "platform/user/display_link.h"
 #include "platform/user/exit_cleanup.h"
 #include "platform/user/input.h"
+#include "platform/user/thread_queue.h"
 #include "windows.h"
 
 namespace kelvo::console {
@@ -47,6 +48,7 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
+constexpr ULONGLONG kExitGraceMs = 5000;
 
 struct Console {
     std::mutex mutex;
@@ -161,13 +163,17 @@ bool console_keys_from_windows() {
 bool window_keys_can_come() {
     display::Backend* backend = user::opened_display_backend();
     if (!backend || std::string_view(backend->name()) == "headless") return false;
-    // NOTE: a window counts until its handle goes, after WM_DESTROY: a window
-    // whose closing ends the program (the graphics layer's) ends it before a
-    // waiting read could return for want of windows.
     for (HWND window : user::display_windows()) {
         if (IsWindow(window)) return true;
     }
-    return false;
+    // NOTE: a window whose closing ends the program (the graphics layer's
+    // calls exit() from WM_DESTROY) goes with its thread's end inside exit(),
+    // before the exit handlers run; the read must not give up meanwhile and
+    // let the program run on. Such windows count a while longer: the process
+    // is gone long before, and a thread that merely ended with its windows
+    // still open delays the read's end only by this much.
+    const ULONGLONG ended = user::last_thread_end_with_windows();
+    return ended != 0 && GetTickCount64() - ended < kExitGraceMs;
 }
 
 std::string console_terminal_path() {
