@@ -254,6 +254,9 @@ bool mouse_event_pending();
 // is open; with no window and none queued, an empty event (all zero) at once.
 // A wait that graph_close (on another thread) ends gives the empty event too.
 MouseEvent read_mouse_event();
+// The oldest queued event into `out`, taken from the queue, and true; false
+// and an empty event when none is queued. Never waits: for a game loop.
+bool poll_mouse_event(MouseEvent& out);
 void flush_mouse_events();
 
 #endif

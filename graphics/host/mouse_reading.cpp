@@ -1,6 +1,7 @@
 // The read side of the mouse queue: the caller's thread takes the events that
 // the window procedure queued, waiting for the next one when none is queued
-// (or until the window goes: then the event read is blank).
+// (or until the window goes: then the event read is blank), or, polling,
+// taking one only when one is queued.
 #include "graphics/graphics.h"
 #include "graphics/host/context_lock.h"
 #include "graphics/host/graphics_context.h"
@@ -39,6 +40,13 @@ MouseEvent WindowSurface::read_mouse_event() {
     return event;
 }
 
+bool WindowSurface::poll_mouse_event(MouseEvent& out) {
+    out = MouseEvent{};
+    if (mouse_queue.is_empty()) return false;
+    mouse_queue.pop(out);
+    return true;
+}
+
 void WindowSurface::flush_mouse_events() {
     MouseEvent scratch;
     while (!mouse_queue.is_empty()) mouse_queue.pop(scratch);
@@ -47,5 +55,7 @@ void WindowSurface::flush_mouse_events() {
 bool mouse_event_pending() { return graphics_context.window_surface_ptr->mouse_event_pending(); }
 
 MouseEvent read_mouse_event() { return graphics_context.window_surface_ptr->read_mouse_event(); }
+
+bool poll_mouse_event(MouseEvent& out) { return graphics_context.window_surface_ptr->poll_mouse_event(out); }
 
 void flush_mouse_events() { graphics_context.window_surface_ptr->flush_mouse_events(); }

@@ -24,6 +24,7 @@ public:
     // The read side of the mouse queue; at most one thread reads at a time.
     bool mouse_event_pending();
     MouseEvent read_mouse_event();
+    bool poll_mouse_event(MouseEvent& out);
     void flush_mouse_events();
 
     // Whether a console window existed when the latest graph_open began.

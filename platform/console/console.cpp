@@ -16,7 +16,8 @@
  * Unsupported: AllocConsole when the process already has a console fails
  * with ERROR_ACCESS_DENIED, as on the platform.
  * Depends on: console.h, console_window.h, console_input.h, terminal_mode.h,
- * terminal_emulator.h, user/exit_cleanup.h, kernel/last_error.h.
+ * terminal_emulator.h, user/exit_cleanup.h, user/input.h, user/display_link.h,
+ * user/thread_queue.h, kernel/last_error.h.
  */
 #include "platform/console/console.h"
 
@@ -27,13 +28,17 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "platform/console/console_input.h"
 #include "platform/console/console_window.h"
 #include "platform/console/terminal_emulator.h"
 #include "platform/console/terminal_mode.h"
 #include "platform/kernel/last_error.h"
+#include "platform/user/display_link.h"
 #include "platform/user/exit_cleanup.h"
+#include "platform/user/input.h"
+#include "platform/user/thread_queue.h"
 #include "windows.h"
 
 namespace kelvo::console {
@@ -43,11 +48,13 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
+constexpr ULONGLONG kExitGraceMs = 5000;
 
 struct Console {
     std::mutex mutex;
     // Guarded by mutex.
     bool probed = false;       // the controlling terminal has been looked for
+    bool keys_from_windows = false;  // started without a terminal: see console_keys_from_windows
     int fd = -1;               // the console's terminal; -1: no console
     std::string path;
     std::uint64_t terminal_window = 0;
@@ -86,13 +93,28 @@ void restore_after_display_loss() {
     stop_terminal_emulator(console().emulator.load(), false);
 }
 
+void window_key(UINT message, WPARAM virtual_key, LPARAM key_data, int character) {
+    // Ctrl+Break is a signal, not a key, as the graphics layer forwards keys.
+    if ((virtual_key & 0xFF) != VK_CANCEL) console_key(message, virtual_key, key_data, character);
+}
+
+// Starts or stops taking console input from every window's keys; the mutex is held.
+void take_keys_from_windows_locked(Console& c, bool taken) {
+    if (c.keys_from_windows == taken) return;
+    c.keys_from_windows = taken;
+    user::observe_keys(taken ? window_key : nullptr);
+}
+
 // Attaches to the controlling terminal the first time; the mutex is held.
 void probe_locked(Console& c) {
     if (c.probed) return;
     c.probed = true;
     user::add_exit_cleanup(restore_after_display_loss);
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        take_keys_from_windows_locked(c, true);
+        return;
+    }
     c.fd = fd;
     const char* name = ttyname(fd);
     c.path = name ? name : "/dev/tty";
@@ -131,6 +153,29 @@ int open_console_terminal() {
     return c.fd >= 0 ? fcntl(c.fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
+bool console_keys_from_windows() {
+    Console& c = console();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    probe_locked(c);
+    return c.keys_from_windows;
+}
+
+bool window_keys_can_come() {
+    display::Backend* backend = user::opened_display_backend();
+    if (!backend || std::string_view(backend->name()) == "headless") return false;
+    for (HWND window : user::display_windows()) {
+        if (IsWindow(window)) return true;
+    }
+    // NOTE: a window whose closing ends the program (the graphics layer's
+    // calls exit() from WM_DESTROY) goes with its thread's end inside exit(),
+    // before the exit handlers run; the read must not give up meanwhile and
+    // let the program run on. Such windows count a while longer: the process
+    // is gone long before, and a thread that merely ended with its windows
+    // still open delays the read's end only by this much.
+    const ULONGLONG ended = user::last_thread_end_with_windows();
+    return ended != 0 && GetTickCount64() - ended < kExitGraceMs;
+}
+
 std::string console_terminal_path() {
     Console& c = console();
     std::lock_guard<std::mutex> guard(c.mutex);
@@ -166,6 +211,7 @@ BOOL WINAPI AllocConsole(void) {
     c.path = terminal->path;
     c.terminal_window = terminal->window_id;
     c.emulator.store(terminal->emulator);
+    take_keys_from_windows_locked(c, false);
     clear_console_input();
     c.window = open_console_window(c.terminal_window, tracked_outer(c.fd), true);
     return TRUE;

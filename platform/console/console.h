@@ -18,6 +18,17 @@ int open_console_terminal();
 // The console terminal's device path; empty when the process has no console.
 std::string console_terminal_path();
 
+// Whether the console takes its keys from the process's windows: true for a
+// process started without a terminal (as a desktop launcher starts one),
+// until it allocates or frees a console. The display's key presses in any
+// window of the process then become console input.
+bool console_keys_from_windows();
+
+// Whether a key may still come from the process's windows: a window of its
+// own on a display a person types in (not the headless one) exists, shown or
+// not (it may be shown again).
+bool window_keys_can_come();
+
 // Does nothing; calling it links in the reopening of streams on "CONIN$" and "CONOUT$".
 void link_console_streams();
 

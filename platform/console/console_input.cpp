@@ -25,7 +25,7 @@ constexpr LPARAM kPreviousStateBit = LPARAM{1} << 30;
 struct Input {
     std::mutex mutex;
     // Guarded by mutex.
-    std::deque<unsigned char> bytes;
+    std::deque<ConsoleByte> bytes;
     bool shift_left = false, shift_right = false;
     bool control_left = false, control_right = false;
     bool alt_left = false, alt_right = false;
@@ -57,10 +57,12 @@ struct Input {
         }
     }
 
-    void push_locked(unsigned char byte) {
+    // Appends a key's bytes, or nothing when they do not all fit.
+    void push_key_locked(const unsigned char* key, std::size_t count, bool extended_key) {
+        if (bytes.size() + count > kMaxWaitingBytes) return;
         const bool was_empty = bytes.empty();
-        bytes.push_back(byte);
-        if (was_empty) signal_locked(true);
+        for (std::size_t i = 0; i < count; ++i) bytes.push_back(ConsoleByte{key[i], extended_key});
+        if (was_empty && count > 0) signal_locked(true);
     }
 
     // Follows a modifier key; true when `vk` is one.
@@ -90,21 +92,24 @@ Input& input() {
 
 // Appends `character` as the terminal would send it: UTF-8.
 void push_character_locked(Input& in, char32_t character) {
+    unsigned char utf8[4];
+    std::size_t count = 0;
     if (character < 0x80) {
-        in.push_locked(static_cast<unsigned char>(character));
+        utf8[count++] = static_cast<unsigned char>(character);
     } else if (character < 0x800) {
-        in.push_locked(static_cast<unsigned char>(0xC0 | (character >> 6)));
-        in.push_locked(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+        utf8[count++] = static_cast<unsigned char>(0xC0 | (character >> 6));
+        utf8[count++] = static_cast<unsigned char>(0x80 | (character & 0x3F));
     } else if (character < 0x10000) {
-        in.push_locked(static_cast<unsigned char>(0xE0 | (character >> 12)));
-        in.push_locked(static_cast<unsigned char>(0x80 | ((character >> 6) & 0x3F)));
-        in.push_locked(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+        utf8[count++] = static_cast<unsigned char>(0xE0 | (character >> 12));
+        utf8[count++] = static_cast<unsigned char>(0x80 | ((character >> 6) & 0x3F));
+        utf8[count++] = static_cast<unsigned char>(0x80 | (character & 0x3F));
     } else if (character < 0x110000) {
-        in.push_locked(static_cast<unsigned char>(0xF0 | (character >> 18)));
-        in.push_locked(static_cast<unsigned char>(0x80 | ((character >> 12) & 0x3F)));
-        in.push_locked(static_cast<unsigned char>(0x80 | ((character >> 6) & 0x3F)));
-        in.push_locked(static_cast<unsigned char>(0x80 | (character & 0x3F)));
+        utf8[count++] = static_cast<unsigned char>(0xF0 | (character >> 18));
+        utf8[count++] = static_cast<unsigned char>(0x80 | ((character >> 12) & 0x3F));
+        utf8[count++] = static_cast<unsigned char>(0x80 | ((character >> 6) & 0x3F));
+        utf8[count++] = static_cast<unsigned char>(0x80 | (character & 0x3F));
     }
+    in.push_key_locked(utf8, count, false);
 }
 
 }  // namespace
@@ -129,19 +134,25 @@ void console_key(UINT message, WPARAM virtual_key, LPARAM key_data, int reported
     }
     const KeyModifiers modifiers{keyboard.shift, keyboard.control, keyboard.alt};
     if (std::optional<ExtendedKey> key = extended_key_for(vk, extended, modifiers)) {
-        in.push_locked(key->lead);
-        in.push_locked(key->code);
+        const unsigned char bytes[2] = {key->lead, key->code};
+        in.push_key_locked(bytes, 2, true);
     }
 }
 
-std::optional<unsigned char> take_console_byte() {
+std::optional<ConsoleByte> take_console_byte() {
     Input& in = input();
     std::lock_guard<std::mutex> guard(in.mutex);
     if (in.bytes.empty()) return std::nullopt;
-    const unsigned char byte = in.bytes.front();
+    const ConsoleByte byte = in.bytes.front();
     in.bytes.pop_front();
     if (in.bytes.empty()) in.signal_locked(false);
     return byte;
+}
+
+bool console_byte_waiting() {
+    Input& in = input();
+    std::lock_guard<std::mutex> guard(in.mutex);
+    return !in.bytes.empty();
 }
 
 int console_input_wake_fd() { return input().read_end; }

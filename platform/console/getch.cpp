@@ -1,19 +1,30 @@
 /*
- * The runtime's no-echo key read, _getch.
+ * The runtime's console key reads: _getch (no echo), _getche (echo),
+ * _ungetch (push one character back) and _kbhit (is a key waiting?).
  *
- * It waits for a key that yields a character or an extended key, from the
- * console's terminal (typed there) and from key messages posted to the
+ * A read waits for a key that yields a character or an extended key, from
+ * the console's terminal (typed there) and from key messages posted to the
  * console window alike, whichever comes first; input already waiting ends
  * it at once. An extended key comes as two reads: its lead (0 or 0xE0), then
  * its code; a character beyond ASCII comes as its UTF-8 bytes, one per read.
- * The terminal is in raw input mode only while the read waits, and is put
- * back on every way out: the return, and (see console.cpp, terminal_guard.h)
- * the process ending meanwhile through exit or a signal.
+ * A process started without a terminal takes its keys from its windows
+ * instead (see console.h): a read waits for one while a window a person can
+ * type in exists, and returns -1 once none does.
+ * The terminal is in raw input mode only while a read waits or _kbhit looks,
+ * and is put back on every way out: the return, and (see console.cpp,
+ * terminal_guard.h) the process ending meanwhile through exit or a signal.
  * Without a console, or when the terminal can no longer be read (it hung
- * up), the read returns -1 at once.
+ * up), a read returns -1 (EOF) at once.
  * Bytes of a key are read one at a time, so nothing typed after the key is
  * taken away from the terminal; an Escape byte alone waits 25 ms for the
  * rest of an escape sequence before it counts as the Escape key.
+ * _ungetch holds one character: a second push-back before the next read
+ * fails with EOF, as does pushing EOF itself. The character pushed back is
+ * the next read, ahead of the code of an extended key half read. _getche
+ * echoes the characters it reads from input to the console's terminal (the
+ * bytes of extended keys are no characters, and a character pushed back was
+ * echoed when first read). _kbhit never waits: while another thread waits in
+ * a read, that read takes the next key and _kbhit reports none.
  * Depends on: console.h, console_input.h, terminal_keys.h, terminal_mode.h,
  * terminal_guard.h, <poll.h>.
  */
@@ -22,6 +33,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -36,13 +48,21 @@ namespace kelvo::console {
 namespace {
 
 constexpr int kEscapeWaitMs = 25;
-constexpr int kNoKey = -1;
+// How often a read that takes keys from windows looks whether one is still shown.
+constexpr int kWindowCheckMs = 100;
+constexpr int kNoKey = EOF;
+
+struct KeyByte {
+    int code = kNoKey;
+    bool extended_key = false;
+};
 
 struct Reader {
     std::mutex mutex;  // one key read at a time
     // Guarded by mutex.
-    std::deque<int> pending;  // the rest of a key already read (an extended key's code)
-    std::string partial;      // bytes of an escape sequence read so far
+    int pushed_back = kNoKey;     // _ungetch's character
+    std::deque<KeyByte> pending;  // the rest of a key already read (an extended key's code)
+    std::string partial;          // bytes of an escape sequence read so far
 };
 
 Reader& reader() {
@@ -64,51 +84,97 @@ private:
     const bool active_;
 };
 
-// Settles the bytes read so far; a key's first code, or kNoKey when more bytes are needed.
-int settle(Reader& r, bool input_complete) {
+// Settles the bytes read so far; a key's first code, or none when more bytes are needed.
+KeyByte settle(Reader& r, bool input_complete) {
     while (!r.partial.empty()) {
         const DecodedKey key = decode_terminal_key(r.partial, input_complete);
-        if (key.consumed == 0) return kNoKey;
+        if (key.consumed == 0) return {};
         r.partial.erase(0, key.consumed);
-        for (int i = 1; i < key.count; ++i) r.pending.push_back(key.codes[static_cast<std::size_t>(i)]);
-        if (key.count > 0) return key.codes[0];
+        const bool extended_key = key.count == 2;
+        for (int i = 1; i < key.count; ++i) r.pending.push_back({key.codes[static_cast<std::size_t>(i)], true});
+        if (key.count > 0) return {key.codes[0], extended_key};
     }
-    return kNoKey;
+    return {};
 }
 
-// Waits for the next key; kNoKey when the terminal cannot be read.
-int wait_for_key(Reader& r, int terminal) {
+// Waits for the next key from the terminal (-1: none) and the console
+// window; none when the terminal cannot be read, or, with no terminal, once
+// no window a person can type in is shown.
+KeyByte wait_for_key(Reader& r, int terminal) {
     const int wake = console_input_wake_fd();
     for (;;) {
-        if (std::optional<unsigned char> byte = take_console_byte()) return *byte;
-        const int settled = settle(r, false);
-        if (settled != kNoKey) return settled;
+        if (std::optional<ConsoleByte> byte = take_console_byte()) return {byte->value, byte->extended_key};
+        const KeyByte settled = settle(r, false);
+        if (settled.code != kNoKey) return settled;
+        if (terminal < 0 && !window_keys_can_come()) return {};
 
-        pollfd sources[2] = {{terminal, POLLIN, 0}, {wake, POLLIN, 0}};
-        const int timeout = r.partial.empty() ? -1 : kEscapeWaitMs;
-        const int ready = poll(sources, wake >= 0 ? 2 : 1, wake >= 0 ? timeout : (timeout < 0 ? 50 : timeout));
+        pollfd sources[2] = {{wake, POLLIN, 0}, {terminal, POLLIN, 0}};
+        int timeout = r.partial.empty() ? -1 : kEscapeWaitMs;
+        if (wake < 0) timeout = timeout < 0 ? 50 : timeout;  // no wake descriptor: look at the console input again
+        if (terminal < 0) timeout = kWindowCheckMs;
+        const int ready = poll(sources, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return kNoKey;
+            return {};
         }
         if (ready == 0) {
-            if (r.partial.empty()) continue;  // no wake descriptor: look at the console input again
-            const int late = settle(r, true);
-            if (late != kNoKey) return late;
+            if (r.partial.empty()) continue;
+            const KeyByte late = settle(r, true);
+            if (late.code != kNoKey) return late;
             continue;
         }
-        if (sources[0].revents & POLLIN) {
+        if (sources[1].revents & POLLIN) {
             char byte;
             const ssize_t got = read(terminal, &byte, 1);
             if (got == 1) {
                 r.partial.push_back(byte);
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                return kNoKey;
+                return {};
             }
-        } else if (sources[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            return kNoKey;
+        } else if (sources[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            return {};
         }
     }
+}
+
+// The next byte of a key, waiting for one; the reader's mutex is held.
+KeyByte next_key_byte(Reader& r) {
+    if (r.pushed_back != kNoKey) {
+        const int code = r.pushed_back;
+        r.pushed_back = kNoKey;
+        return {code, false};
+    }
+    if (!r.pending.empty()) {
+        const KeyByte code = r.pending.front();
+        r.pending.pop_front();
+        return code;
+    }
+    const int terminal = open_console_terminal();
+    if (terminal < 0) return console_keys_from_windows() ? wait_for_key(r, -1) : KeyByte{};
+    KeyByte key;
+    {
+        guard_terminal_against_signals();
+        RawInputScope raw(terminal);
+        key = wait_for_key(r, terminal);
+    }
+    close(terminal);
+    return key;
+}
+
+// Takes in the first byte the terminal holds, if any, without waiting; the reader's mutex is held.
+void look_at_terminal(Reader& r) {
+    const int terminal = open_console_terminal();
+    if (terminal < 0) return;
+    {
+        guard_terminal_against_signals();
+        RawInputScope raw(terminal);
+        pollfd source{terminal, POLLIN, 0};
+        char byte;
+        if (poll(&source, 1, 0) == 1 && (source.revents & POLLIN) && read(terminal, &byte, 1) == 1) {
+            r.partial.push_back(byte);
+        }
+    }
+    close(terminal);
 }
 
 }  // namespace
@@ -118,19 +184,41 @@ extern "C" int _getch(void) {
     using namespace kelvo::console;
     Reader& r = reader();
     std::lock_guard<std::mutex> guard(r.mutex);
-    if (!r.pending.empty()) {
-        const int code = r.pending.front();
-        r.pending.pop_front();
-        return code;
+    return next_key_byte(r).code;
+}
+
+extern "C" int _getche(void) {
+    using namespace kelvo::console;
+    Reader& r = reader();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const bool pushed_back = r.pushed_back != kNoKey;
+    const KeyByte key = next_key_byte(r);
+    if (key.code != kNoKey && !key.extended_key && !pushed_back) {
+        const int terminal = open_console_terminal();
+        if (terminal >= 0) {
+            const char byte = static_cast<char>(key.code);
+            [[maybe_unused]] const ssize_t written = write(terminal, &byte, 1);
+            close(terminal);
+        }
     }
-    const int terminal = open_console_terminal();
-    if (terminal < 0) return kNoKey;
-    int key;
-    {
-        guard_terminal_against_signals();
-        RawInputScope raw(terminal);
-        key = wait_for_key(r, terminal);
-    }
-    close(terminal);
-    return key;
+    return key.code;
+}
+
+extern "C" int _ungetch(int character) {
+    using namespace kelvo::console;
+    Reader& r = reader();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    if (character == EOF || r.pushed_back != kNoKey) return EOF;
+    r.pushed_back = character;
+    return character;
+}
+
+extern "C" int _kbhit(void) {
+    using namespace kelvo::console;
+    Reader& r = reader();
+    std::unique_lock<std::mutex> guard(r.mutex, std::try_to_lock);
+    if (!guard.owns_lock()) return 0;
+    if (r.pushed_back != kNoKey || !r.pending.empty() || !r.partial.empty() || console_byte_waiting()) return 1;
+    look_at_terminal(r);
+    return r.partial.empty() ? 0 : 1;
 }

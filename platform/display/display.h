@@ -42,6 +42,7 @@
 #ifndef KELVO_PLATFORM_DISPLAY_DISPLAY_H
 #define KELVO_PLATFORM_DISPLAY_DISPLAY_H
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -177,6 +178,24 @@ struct PointerEvent {
     InputState state;
 };
 
+// The keyboard and the pointer as they are at the moment of asking, not as
+// the last report had them.
+struct DeviceState {
+    // The Windows virtual keys down: keys by their side-neutral code and, for
+    // Shift, Ctrl and Alt, also by their sided one (VK_LSHIFT ...); mouse
+    // buttons as VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2.
+    std::bitset<256> keys;
+    bool caps_lock = false;
+    bool num_lock = false;
+    std::optional<Point> pointer;  // screen coordinates; empty when the display cannot tell
+};
+
+// Adds the key of a press to `state` (a release takes it away), with the
+// sided code of a modifier (from the extended flag and the scan code).
+void note_key_event(DeviceState& state, const KeyEvent& event);
+// Takes the buttons of a pointer report's state, and its place, into `state`.
+void note_pointer_event(DeviceState& state, const PointerEvent& event);
+
 // What a backend reports. The defaults ignore the report. A report may name a
 // window that has been destroyed since (its handle is stale then): ignore it.
 class InputSink {
@@ -257,6 +276,13 @@ public:
                          const Rect& client_area) = 0;
     // Returns once the window system has carried out every request made so far.
     virtual bool sync() = 0;
+
+    // The keyboard and the pointer now. Keys and buttons are this display's
+    // to tell only while one of its own windows has the keyboard focus (X11
+    // asks the server; elsewhere they are another program's, and all are up);
+    // the pointer is told wherever it is. False (last error set) when the
+    // display cannot be asked; `out` is then all up, with no pointer.
+    virtual bool query_devices(DeviceState& out) = 0;
 
     // Pixel memory that present() pushes without copying it: size.width *
     // size.height words, rows top-down, stride size.width, zeroed. On X11 with

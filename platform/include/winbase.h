@@ -24,6 +24,7 @@ extern "C" {
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_BUSY 170L
 #define ERROR_ALREADY_EXISTS 183L
+#define ERROR_NOACCESS 998L
 #define ERROR_INVALID_FLAGS 1004L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
@@ -82,8 +83,21 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack_size, 
                            LPVOID parameter, DWORD creation_flags, LPDWORD thread_id);
 DWORD WINAPI GetCurrentThreadId(void);
 BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exit_code);
+
+/* Time. Every clock below is the one monotonic clock (time since boot, not
+   counting suspend), so that their readings agree with one another.
+   Sleep waits at least `milliseconds` (0 gives up the rest of the time slice;
+   INFINITE never returns; a window closing that ends the process ends it too).
+   GetTickCount gives milliseconds, wrapping every 49.7 days; GetTickCount64
+   the same milliseconds without wrapping. QueryPerformanceCounter gives counts
+   of QueryPerformanceFrequency per second (10,000,000: 100 ns counts, as the
+   platform reports on current systems); both fail with ERROR_NOACCESS (FALSE)
+   for a null pointer and never otherwise. */
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
+ULONGLONG WINAPI GetTickCount64(void);
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
 /* The module. */
 HMODULE WINAPI GetModuleHandleA(LPCSTR module_name);

@@ -109,6 +109,19 @@ typedef struct tagRECT {
 } RECT, *PRECT, *LPRECT;
 typedef const RECT *LPCRECT;
 
+/* A 64-bit signed value that can also be read as its two 32-bit halves (low first). */
+typedef union _LARGE_INTEGER {
+    __extension__ struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+
 typedef struct tagPOINT {
     LONG x;
     LONG y;

@@ -12,5 +12,6 @@
 #include "winuser.h"
 #include "objbase.h"
 #include "wincon.h"
+#include "mmsystem.h"
 
 #endif

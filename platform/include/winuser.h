@@ -77,6 +77,8 @@ typedef LRESULT(CALLBACK *WNDPROC)(HWND window, UINT message, WPARAM wparam, LPA
 #define VK_RBUTTON 0x02
 #define VK_CANCEL 0x03
 #define VK_MBUTTON 0x04
+#define VK_XBUTTON1 0x05
+#define VK_XBUTTON2 0x06
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_CLEAR 0x0C
@@ -226,6 +228,13 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
+/* The keyboard and mouse now (see the stand-in's key_state.cpp): for a key
+   down GetAsyncKeyState sets 0x8000 and GetKeyState gives a negative value;
+   codes outside 1..255 give 0. GetCursorPos gives screen coordinates, FALSE
+   (ERROR_NOACCESS) for a null pointer. */
+SHORT WINAPI GetAsyncKeyState(int vk);
+SHORT WINAPI GetKeyState(int vk);
+BOOL WINAPI GetCursorPos(LPPOINT point);
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id);

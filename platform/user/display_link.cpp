@@ -9,6 +9,7 @@
  */
 #include "platform/user/display_link.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -23,6 +24,7 @@ namespace {
 struct Link {
     std::once_flag opened;
     display::Backend* backend = nullptr;  // written once, under `opened`
+    std::atomic<display::Backend*> published{nullptr};  // `backend` once it is written
     DWORD open_error = 0;
 
     std::mutex mutex;  // guards the two below
@@ -46,6 +48,7 @@ display::Backend* display_backend() {
             l.open_error = GetLastError() ? GetLastError() : static_cast<DWORD>(ERROR_NOT_SUPPORTED);
             return;
         }
+        l.published.store(l.backend);
         const display::FrameExtents frame = l.backend->new_window_frame();
         std::lock_guard<std::mutex> guard(l.mutex);
         l.frame = FrameExtents{frame.left, frame.top, frame.right, frame.bottom};
@@ -53,6 +56,8 @@ display::Backend* display_backend() {
     if (!l.backend) return platform::fail(l.open_error, static_cast<display::Backend*>(nullptr));
     return l.backend;
 }
+
+display::Backend* opened_display_backend() { return link().published.load(); }
 
 void link_display_window(display::WindowHandle display_window, HWND window) {
     std::lock_guard<std::mutex> guard(link().mutex);
@@ -75,6 +80,14 @@ display::WindowHandle display_window_of(HWND window) {
     for (const auto& [display_window, shown] : link().windows)
         if (shown == window) return display_window;
     return nullptr;
+}
+
+std::vector<HWND> display_windows() {
+    std::lock_guard<std::mutex> guard(link().mutex);
+    std::vector<HWND> windows;
+    windows.reserve(link().windows.size());
+    for (const auto& entry : link().windows) windows.push_back(entry.second);
+    return windows;
 }
 
 FrameExtents display_frame() {

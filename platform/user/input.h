@@ -44,6 +44,13 @@ struct KeyDetails {
 bool deliver_key(HWND window, UINT vk, UINT scan, bool extended, bool down, bool previously_down, bool alt_held,
                  const KeyDetails& details = {});
 
+// Sees every key message deliver_key makes (on the delivering thread, before
+// the message is queued): the message, the virtual key, lParam, and the
+// character as in KeyDetails. It must return quickly and make no window call.
+using KeyObserver = void (*)(UINT message, WPARAM virtual_key, LPARAM key_data, int character);
+// Installs `observer` (null: none); the one installed before is replaced.
+void observe_keys(KeyObserver observer);
+
 // `reported` is the MK_ state the display reports with the event (after
 // it); without it the state tracked from earlier events is used.
 using ReportedKeyState = std::optional<WORD>;

@@ -1,10 +1,13 @@
 /*
  * Key events into WM_KEYDOWN/UP and WM_SYSKEYDOWN/UP (see input.h for the
  * message choice and the lParam layout).
- * Depends on: input.h, input_state.h, window.h, thread_queue.h.
+ * Depends on: input.h, input_state.h, key_state.h, window.h, thread_queue.h.
  */
+#include <atomic>
+
 #include "platform/user/input.h"
 #include "platform/user/input_state.h"
+#include "platform/user/key_state.h"
 #include "platform/user/thread_queue.h"
 #include "platform/user/window.h"
 #include "winuser.h"
@@ -27,6 +30,8 @@ UINT generic_key(UINT vk) {
     }
 }
 
+std::atomic<KeyObserver> key_observer{nullptr};
+
 LPARAM key_lparam(UINT scan, bool extended, bool down, bool previously_down, bool alt_held) {
     DWORD bits = 1u;  // repeat count
     bits |= (scan & 0xFFu) << 16;
@@ -38,6 +43,8 @@ LPARAM key_lparam(UINT scan, bool extended, bool down, bool previously_down, boo
 }
 
 }  // namespace
+
+void observe_keys(KeyObserver observer) { key_observer.store(observer); }
 
 bool deliver_key(HWND handle, UINT vk, UINT scan, bool extended, bool down, bool previously_down, bool alt_held,
                  const KeyDetails& details) {
@@ -65,6 +72,10 @@ bool deliver_key(HWND handle, UINT vk, UINT scan, bool extended, bool down, bool
                     key_lparam(scan, extended, down, previously_down, alt_held),
                     details.time ? details.time : message_time(),
                     cursor};
+    if (down) note_key_press(key, previously_down);
+    if (KeyObserver observer = key_observer.load()) {
+        observer(input.msg.message, input.msg.wParam, input.msg.lParam, details.character);
+    }
     input.key = static_cast<BYTE>(key);
     input.key_down = down;
     input.character = details.character;

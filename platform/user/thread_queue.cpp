@@ -7,11 +7,12 @@
  * with static storage go, which is why nothing here relies on those. The
  * exit handlers that run after it (the graphics layer's closes its window)
  * may still send messages: each such call gets a retired queue of its own.
- * Depends on: thread_queue.h, window.h, winbase.h (GetCurrentThreadId, GetTickCount).
+ * Depends on: thread_queue.h, window.h, winbase.h (GetCurrentThreadId, GetTickCount64).
  */
 #include "platform/user/thread_queue.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/user/window.h"
 #include "winbase.h"
@@ -22,6 +23,8 @@ namespace {
 // Set once the thread's holder is gone. A flag of a type with no destructor
 // stays readable after the thread's other thread_local objects are destroyed.
 thread_local bool holder_gone = false;
+
+std::atomic<ULONGLONG> thread_end_with_windows{0};
 
 // Retires the thread's queue when the thread ends.
 struct QueueHolder {
@@ -41,6 +44,7 @@ struct QueueHolder {
             orphans = queue->windows;
         }
         for (auto& message : unanswered) complete_sent(*message, 0);
+        if (!orphans.empty()) thread_end_with_windows.store(GetTickCount64());
         for (auto& window : orphans) retire_window(window);
         holder_gone = true;
     }
@@ -49,6 +53,8 @@ struct QueueHolder {
 thread_local QueueHolder holder;
 
 }  // namespace
+
+ULONGLONG last_thread_end_with_windows() { return thread_end_with_windows.load(); }
 
 std::shared_ptr<ThreadQueue> current_queue() {
     // The holder is destroyed: a call late in the thread's end (an exit

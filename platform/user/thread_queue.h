@@ -105,6 +105,11 @@ public:
 // The calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> current_queue();
 
+// When (GetTickCount64) a thread last ended still owning windows, which its
+// end retired; 0 if none has. Such an end is often exit() called from a
+// window procedure, with the rest of the process ending just after.
+ULONGLONG last_thread_end_with_windows();
+
 // Appends a posted message (with the character a posted key press types, or
 // -1); false when the queue's thread has ended.
 bool post_to(ThreadQueue& queue, const MSG& msg, int character = -1);

@@ -1,6 +1,6 @@
 // The demo end to end, with real parts: in xterm on a private Xvfb (the
 // terminal announces its window), in tmux (a terminal with no window of its
-// own), and with no console at all. Skipped when Xvfb, xterm or tmux is not
+// own), and with no terminal at all (its window's keys are its console's). Skipped when Xvfb, xterm or tmux is not
 // installed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,16 +149,47 @@ TEST_F(DemoInXterm, CloseBoxEndsIt) {
     expect_demo_ended_and_terminal_restored();
 }
 
-TEST(DemoWithoutConsole, DrawsDoesNotWaitAndExitsZero) {
-    if (!XtermSession::available()) GTEST_SKIP() << "Xvfb is not installed";
-    XtermSession session;
-    std::string error;
-    ASSERT_TRUE(session.start(&error)) << error;
-    TerminalChild demo = TerminalChild::without_terminal({KELVO_DEMO}, {"DISPLAY=" + session.display_name(),
-                                                                        "KELVO_DISPLAY=x11", "WINDOWID="});
-    ASSERT_TRUE(demo.started());
-    const int status = demo.wait();
-    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+// Started as a desktop launcher starts it: no terminal, standard input and
+// output not terminals. The window's keys are its console's.
+class DemoWithoutTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XtermSession::available()) GTEST_SKIP() << "Xvfb is not installed";
+        std::string error;
+        ASSERT_TRUE(session_.start(&error)) << error;
+        demo_ = std::make_unique<TerminalChild>(TerminalChild::without_terminal(
+            {KELVO_DEMO}, {"DISPLAY=" + session_.display_name(), "KELVO_DISPLAY=x11", "WINDOWID="}));
+        ASSERT_TRUE(demo_->started());
+        ASSERT_TRUE(session_.wait_until_class_mapped("Kelvo", 1));
+        window_ = session_.mapped_windows_of_class("Kelvo").at(0);
+    }
+
+    void press(const std::string& key) {
+        run_with_display({"xdotool", "key", "--window", std::to_string(window_), key}, session_.display_name());
+    }
+
+    void expect_exit_status_zero() {
+        const int status = demo_->wait();
+        EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    XtermSession session_;
+    std::unique_ptr<TerminalChild> demo_;
+    std::uint64_t window_ = 0;
+};
+
+TEST_F(DemoWithoutTerminal, WaitsForAKeyInItsWindowAndEndsOnIt) {
+    // A modifier alone is no key: the demo goes on waiting.
+    press("shift");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(session_.mapped_windows_of_class("Kelvo").size(), 1u);
+    press("space");
+    expect_exit_status_zero();
+}
+
+TEST_F(DemoWithoutTerminal, ClosingItsWindowEndsIt) {
+    session_.request_close(window_);
+    expect_exit_status_zero();
 }
 
 TEST(DemoWithoutConsole, WithNoDisplayEitherItStillRunsToTheEnd) {

@@ -136,6 +136,11 @@ inline constexpr char Utf8ConversionsTakeAnyFlags[] =
     "*_ERR_INVALID_CHARS one and a default character, which the platform documents as refused "
     "(ERROR_INVALID_FLAGS, ERROR_INVALID_PARAMETER) for UTF-8";
 
+inline constexpr char GetcheOfAPushedBackCharacterWithoutConsoleGivesEof[] =
+    "_getche after _ungetch in a process with no console: Wine's runtime gives EOF (its echo finds no "
+    "console to write to), where the platform documents the character pushed back as the next read and "
+    "_getche as having no error return";
+
 }  // namespace wine_difference
 
 // Tells whether this process runs under Wine; false wherever there is no Win32 at all.

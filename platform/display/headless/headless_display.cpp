@@ -370,13 +370,27 @@ bool HeadlessBackend::read_pixels(WindowHandle window, const Rect& client_area, 
 
 bool HeadlessBackend::inject_key(WindowHandle window, const KeyEvent& event) {
     if (!find_own(window)) return false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        note_key_event(devices_, event);
+    }
     report([window, event](InputSink& sink) { sink.on_key(window, event); });
     return true;
 }
 
 bool HeadlessBackend::inject_pointer(WindowHandle window, const PointerEvent& event) {
     if (!find_own(window)) return false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        note_pointer_event(devices_, event);
+    }
     report([window, event](InputSink& sink) { sink.on_pointer(window, event); });
+    return true;
+}
+
+bool HeadlessBackend::query_devices(DeviceState& out) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    out = devices_;
     return true;
 }
 

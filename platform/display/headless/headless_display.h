@@ -20,6 +20,8 @@
  * the backend's own event thread, in order; wait_for_reports() waits until
  * they all have.
  *
+ * query_devices() tells the keys and buttons that the injected reports left
+ * down and the place of the last injected pointer report (none before one).
  * Foreign windows exist only when a test announces them with
  * add_foreign_window(); adopt_foreign_window() refuses any other id.
  * Threads: one mutex guards every window of the backend; reports are queued
@@ -76,6 +78,8 @@ public:
     FrameExtents new_window_frame() override { return kFrame; }
     bool present(WindowHandle window, const PixelView& source, Point source_origin, const Rect& client_area) override;
     bool sync() override { return true; }
+    // From the key and pointer reports injected so far, focus or not.
+    bool query_devices(DeviceState& out) override;
     std::uint32_t* allocate_pixels(Size size) override;
     bool free_pixels(std::uint32_t* pixels) override;
     // Presents copy in any case: there is nothing to share with.
@@ -132,6 +136,7 @@ private:
     std::map<std::uint64_t, std::shared_ptr<HeadlessGeometry>> foreign_;
     std::map<std::uint32_t*, std::unique_ptr<std::uint32_t[]>> pixel_blocks_;
     std::uint64_t next_native_id_ = 0x00400001;
+    DeviceState devices_;
 };
 
 // A headless display reporting to `sink` (null: reports are dropped). Null

@@ -21,6 +21,11 @@ namespace kelvo::display::x11 {
 // The Windows virtual-key codes the table gives (VK_ values; the lower-case
 // names keep clear of the VK_ macros of winuser.h).
 namespace vk {
+inline constexpr unsigned left_button = 0x01;
+inline constexpr unsigned right_button = 0x02;
+inline constexpr unsigned middle_button = 0x04;
+inline constexpr unsigned x1_button = 0x05;
+inline constexpr unsigned x2_button = 0x06;
 inline constexpr unsigned back = 0x08;
 inline constexpr unsigned tab = 0x09;
 inline constexpr unsigned clear = 0x0C;
@@ -60,6 +65,12 @@ inline constexpr unsigned divide = 0x6F;
 inline constexpr unsigned f1 = 0x70;
 inline constexpr unsigned numlock = 0x90;
 inline constexpr unsigned scroll = 0x91;
+inline constexpr unsigned left_shift = 0xA0;
+inline constexpr unsigned right_shift = 0xA1;
+inline constexpr unsigned left_control = 0xA2;
+inline constexpr unsigned right_control = 0xA3;
+inline constexpr unsigned left_menu = 0xA4;
+inline constexpr unsigned right_menu = 0xA5;
 inline constexpr unsigned oem_1 = 0xBA;       // ;:
 inline constexpr unsigned oem_plus = 0xBB;    // =+
 inline constexpr unsigned oem_comma = 0xBC;   // ,<

@@ -562,6 +562,31 @@ std::optional<FrameExtents> X11Backend::frame_extents(WindowHandle window) {
     return extents;
 }
 
+bool X11Backend::query_devices(DeviceState& out) {
+    out = DeviceState{};
+    DeviceState now;
+    const DWORD error = request([&]() -> DWORD {
+        ::Window root = None, child = None;
+        int x = 0, y = 0, window_x = 0, window_y = 0;
+        unsigned int mask = 0;
+        if (XQueryPointer(connection_, root_, &root, &child, &x, &y, &window_x, &window_y, &mask)) {
+            now.pointer = Point{x, y};
+        }
+        // NOTE: focus as the server last reported it to our windows: a key
+        // held while another program has the focus is that program's.
+        bool focused = false;
+        for (const auto& entry : own_windows_) focused = focused || entry.second->focused;
+        if (!focused || !input_) return ERROR_SUCCESS;
+        char keymap[32] = {};
+        XQueryKeymap(connection_, keymap);
+        input_->add_devices(keymap, mask, now);
+        return ERROR_SUCCESS;
+    });
+    if (!succeeded(error)) return false;
+    out = now;
+    return true;
+}
+
 bool X11Backend::sync() {
     return succeeded(request([&]() -> DWORD {
         // Once Xlib has heard back about the last request sent (a reply, an

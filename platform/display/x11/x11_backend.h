@@ -144,6 +144,7 @@ public:
     FrameExtents new_window_frame() override { return FrameExtents{}; }
     bool present(WindowHandle window, const PixelView& source, Point source_origin, const Rect& client_area) override;
     bool sync() override;
+    bool query_devices(DeviceState& out) override;
     std::uint32_t* allocate_pixels(Size size) override;
     bool free_pixels(std::uint32_t* pixels) override;
     bool share_in_place(std::uint32_t* pixels, Size size, void* mapping, std::size_t mapping_bytes) override;

@@ -107,6 +107,37 @@ bool InputTranslator::translate_key(XKeyEvent& event, KeyEvent& out) {
     return true;
 }
 
+void InputTranslator::add_devices(const char keymap[32], unsigned int pointer_mask, DeviceState& out) {
+    for (unsigned keycode = 8; keycode < 256; ++keycode) {
+        if (!(static_cast<unsigned char>(keymap[keycode / 8]) & (1u << (keycode % 8)))) continue;
+        const KeySym keysym = XkbKeycodeToKeysym(connection_, static_cast<KeyCode>(keycode), 0, 0);
+        unsigned key = virtual_key_for_keysym(keysym);
+        if (key == 0) key = virtual_key_for_scan_code(scan_code_for_keycode(keycode));
+        if (key == 0) continue;
+        out.keys[key] = true;
+        switch (keysym) {
+            case XK_Shift_L: out.keys[vk::left_shift] = true; break;
+            case XK_Shift_R: out.keys[vk::right_shift] = true; break;
+            case XK_Control_L: out.keys[vk::left_control] = true; break;
+            case XK_Control_R: out.keys[vk::right_control] = true; break;
+            case XK_Alt_L:
+            case XK_Meta_L: out.keys[vk::left_menu] = true; break;
+            case XK_Alt_R:
+            case XK_Meta_R:
+            case XK_ISO_Level3_Shift: out.keys[vk::right_menu] = true; break;
+            default: break;
+        }
+    }
+    const InputState state = state_before(pointer_mask);
+    out.caps_lock = state.caps_lock;
+    out.num_lock = state.num_lock;
+    out.keys[vk::left_button] = state.left_button;
+    out.keys[vk::right_button] = state.right_button;
+    out.keys[vk::middle_button] = state.middle_button;
+    out.keys[vk::x1_button] = x1_down_;
+    out.keys[vk::x2_button] = x2_down_;
+}
+
 bool InputTranslator::translate_button(const XButtonEvent& event, PointerEvent& out) {
     const bool pressed = event.type == ButtonPress;
     out = PointerEvent{};

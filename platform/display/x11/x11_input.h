@@ -37,6 +37,9 @@ public:
     PointerEvent translate_motion(const XMotionEvent& event);
 
     void keyboard_mapping_changed(XMappingEvent& event);
+    // The virtual keys of the keycodes an XQueryKeymap map holds down, and the
+    // buttons and locks of an XQueryPointer mask, into `out`.
+    void add_devices(const char keymap[32], unsigned int pointer_mask, DeviceState& out);
     void keys_down_are(const XKeymapEvent& event);
 
 private:

@@ -186,23 +186,27 @@ TEST_F(ConsoleHandover, ClosingTheWindowEndsTheProgramAndRestoresTheTerminal) {
     struct Case {
         const char* name;
         bool with_terminal;
+        const char* waiting_in;  // the step the program waits in when the window closes
     };
-    for (const Case& c : {Case{"with a console", true}, Case{"without a console", false}}) {
+    const Case cases[] = {
+        {"key read with a console", true, "getch"},
+        {"key read without a console (it waits for a key typed in the window)", false, "getch"},
+        {"endless sleep with a console", true, "sleep-forever"},
+        {"endless sleep without a console", false, "sleep-forever"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session_.reset_files();
         const std::vector<std::string> environment{"DISPLAY=" + session_.display_name(), "KELVO_DISPLAY=x11",
                                                    "WINDOWID="};
-        const std::vector<std::string> steps = program({"open:320:240:0", "circle", "getch", "idle"});
+        const std::vector<std::string> steps = program({"open:320:240:0", "circle", c.waiting_in, "idle"});
         TerminalChild child = c.with_terminal ? TerminalChild::on_new_terminal(steps, environment)
                                               : TerminalChild::without_terminal(steps, environment);
         ASSERT_TRUE(child.started());
         const termios before = child.initial_terminal_mode();
-        // With a console the key read never returns; without one it returns at once, and the close
-        // comes once the program reported it, so the close cannot end the program before the report.
-        const std::vector<std::string> expected =
-            c.with_terminal ? std::vector<std::string>{"open yes"} : std::vector<std::string>{"open yes", "code -1"};
+        const std::vector<std::string> expected{"open yes"};
         ASSERT_EQ(session_.report_lines(expected.size()), expected);
-        if (c.with_terminal) {
+        if (c.with_terminal && std::string(c.waiting_in) == "getch") {
             ASSERT_TRUE(child.wait_for_raw_mode());
         }
         const std::uint64_t window = graphics_window();
@@ -215,6 +219,26 @@ TEST_F(ConsoleHandover, ClosingTheWindowEndsTheProgramAndRestoresTheTerminal) {
         }
         EXPECT_EQ(session_.report_lines(9, 0ms), expected);
     }
+}
+
+// Started as a desktop launcher starts it (no terminal at all), the program's
+// console takes the keys typed in its window: the key reads and _kbhit see them.
+TEST_F(ConsoleHandover, WithoutATerminalKeysTypedInTheWindowReachTheKeyReads) {
+    const std::vector<std::string> environment{"DISPLAY=" + session_.display_name(), "KELVO_DISPLAY=x11",
+                                               "WINDOWID="};
+    TerminalChild child = TerminalChild::without_terminal(
+        program({"open:320:240:0", "kbhit-wait", "getch", "getch", "getch", "close", "getch"}), environment);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(session_.report_lines(1), std::vector<std::string>{"open yes"});
+    const std::uint64_t window = graphics_window();
+    ASSERT_NE(window, 0u);
+    // NOTE: xdotool sends the keys to the window but reports failure without a focused window.
+    run_with_display({"xdotool", "key", "--window", std::to_string(window), "x", "Left"}, session_.display_name());
+    // With the window closed no key can come any more: the last read returns at once.
+    EXPECT_EQ(session_.report_lines(6),
+              (std::vector<std::string>{"open yes", "kbhit 1", "code 120", "code 224", "code 75", "code -1"}));
+    const int status = child.wait();
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

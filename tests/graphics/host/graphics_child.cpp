@@ -5,6 +5,8 @@
 //   close                 graph_close
 //   circle                draw_circle(100, 100, 50)
 //   getch                 print "code <n>" for one _getch()
+//   kbhit-wait            call _kbhit until it is nonzero (5 ms apart), then print "kbhit <n>"
+//   sleep-forever         Sleep(INFINITE)
 //   mouse                 print "mouse <message> <x> <y> <shift> <left>" for one read_mouse_event()
 //   window-rect           print "window <left> <top> <right> <bottom>" of the graphics window
 //   console-rect          print "console <left> <top> <right> <bottom> <visible>", or "console none"
@@ -43,6 +45,12 @@ bool run(const std::string& step) {
         draw_circle(100, 100, 50);
     } else if (step == "getch") {
         report("code " + std::to_string(_getch()));
+    } else if (step == "kbhit-wait") {
+        int hit = 0;
+        while ((hit = _kbhit()) == 0) Sleep(5);
+        report("kbhit " + std::to_string(hit));
+    } else if (step == "sleep-forever") {
+        Sleep(INFINITE);
     } else if (step == "mouse") {
         const MouseEvent event = read_mouse_event();
         report("mouse " + std::to_string(event.message) + " " + std::to_string(event.x) + " " +

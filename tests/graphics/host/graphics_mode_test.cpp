@@ -132,6 +132,31 @@ TEST_F(GraphicsMode, MouseMessagesComeOutInOrderWithTheirFields) {
     EXPECT_EQ(wheel.y, 30);
 }
 
+TEST_F(GraphicsMode, PollingTakesAQueuedMouseEventAndNeverWaits) {
+    MouseEvent event{};
+    EXPECT_FALSE(poll_mouse_event(event)) << "no window";
+    HWND window = graph_open(100, 100, 0);
+    ASSERT_NE(window, nullptr);
+    event.x = 99;
+    EXPECT_FALSE(poll_mouse_event(event)) << "an open window with nothing queued";
+    EXPECT_EQ(event.message, 0u);
+    EXPECT_EQ(event.x, 0);
+    // Sent, not posted: the window thread has queued it when the call returns.
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(7, 8));
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(9, 10));
+    ASSERT_TRUE(poll_mouse_event(event));
+    EXPECT_EQ(event.message, static_cast<std::uint32_t>(WM_RBUTTONDOWN));
+    EXPECT_TRUE(event.right_down);
+    EXPECT_TRUE(event.ctrl_down);
+    EXPECT_EQ(event.x, 7);
+    EXPECT_EQ(event.y, 8);
+    EXPECT_TRUE(mouse_event_pending());
+    ASSERT_TRUE(poll_mouse_event(event));
+    EXPECT_EQ(event.message, static_cast<std::uint32_t>(WM_MOUSEMOVE));
+    EXPECT_EQ(event.x, 9);
+    EXPECT_FALSE(poll_mouse_event(event));
+}
+
 TEST_F(GraphicsMode, ABlockedReadIsWokenByTheNextMouseMessage) {
     HWND window = graph_open(100, 100, 0);
     ASSERT_NE(window, nullptr);

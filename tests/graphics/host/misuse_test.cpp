@@ -124,6 +124,10 @@ void call_every_drawing_function() {
 void expect_empty_mouse_read() {
     const MouseEvent event = read_mouse_event();
     expect(event.message == 0 && event.x == 0 && event.y == 0, "a mouse read with no window returns an empty event");
+    MouseEvent polled{};
+    polled.x = 5;
+    expect(!poll_mouse_event(polled) && polled.message == 0 && polled.x == 0,
+           "a mouse poll with no window returns false and an empty event");
 }
 
 // A window of kSize x kSize, or the case fails.

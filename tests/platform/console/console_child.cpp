@@ -3,6 +3,10 @@
 //   ready                 print "ready"
 //   window                print "window yes" or "window no" (GetConsoleWindow)
 //   getch                 print "code <n>" for one _getch()
+//   getche                print "code <n>" for one _getche()
+//   kbhit                 print "kbhit <n>" for one _kbhit()
+//   kbhit-wait            call _kbhit until it is nonzero (5 ms apart), then print "kbhit <n>"
+//   ungetch:<c>           print "ungetch <result>" for _ungetch(c)
 //   down:<vk>[:e] up:<vk>[:e]   post WM_KEYDOWN / WM_KEYUP to the console window (e: extended key)
 //   ignore-ctrl-c         SetConsoleCtrlHandler(NULL, TRUE)
 //   close-when-raw        a thread sends WM_CLOSE to the console window once a key read has put the terminal in raw mode
@@ -68,6 +72,16 @@ bool run(const std::string& step) {
         report(GetConsoleWindow() ? "window yes" : "window no");
     } else if (step == "getch") {
         report("code " + std::to_string(_getch()));
+    } else if (step == "getche") {
+        report("code " + std::to_string(_getche()));
+    } else if (step == "kbhit") {
+        report("kbhit " + std::to_string(_kbhit()));
+    } else if (step == "kbhit-wait") {
+        int hit = 0;
+        while ((hit = _kbhit()) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        report("kbhit " + std::to_string(hit));
+    } else if (step.rfind("ungetch:", 0) == 0) {
+        report("ungetch " + std::to_string(_ungetch(std::atoi(step.c_str() + 8))));
     } else if (step.rfind("down:", 0) == 0 || step.rfind("up:", 0) == 0) {
         post_key(step, step[0] == 'u');
     } else if (step == "ignore-ctrl-c") {

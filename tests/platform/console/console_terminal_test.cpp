@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,68 @@ TEST(ConsoleTerminal, WithoutTerminalThereIsNoConsoleAndTheReadReturnsAtOnce) {
     ASSERT_TRUE(child.started());
     // The failed reopening leaves standard output as it was.
     EXPECT_EQ(child.lines_until_exit(), (std::vector<std::string>{"window no", "code -1", "via conout"}));
+    EXPECT_TRUE(exited_with(child.wait(), 0));
+}
+
+TEST(ConsoleTerminal, KbhitSeesATypedKeyWithoutTakingItAndLeavesTheModeAlone) {
+    const TypedCase cases[] = {
+        {"letter", "x", {"code 120"}},
+        {"up arrow", "\x1b[A", {"code 224", "code 72"}},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> steps = {"kbhit", "ready", "kbhit-wait"};
+        steps.insert(steps.end(), c.codes.size(), "getch");
+        steps.push_back("kbhit");
+        TerminalChild child = TerminalChild::on_new_terminal(child_arguments(steps), kEnvironment);
+        ASSERT_TRUE(child.started());
+        const termios before = child.initial_terminal_mode();
+        ASSERT_TRUE(child.read_until_line("kbhit 0")) << "nothing typed yet";
+        ASSERT_TRUE(child.read_until_line("ready"));
+        child.type(c.typed);
+        std::vector<std::string> expected = {"kbhit 1"};
+        expected.insert(expected.end(), c.codes.begin(), c.codes.end());
+        expected.push_back("kbhit 0");
+        // Bytes typed while no read looks are echoed by the terminal's line
+        // mode, ahead of a report on its line: only the reports count here.
+        std::vector<std::string> reports;
+        for (const std::string& line : child.lines_until_exit()) {
+            const std::size_t at = std::min(line.find("kbhit "), line.find("code "));
+            if (at != std::string::npos) reports.push_back(line.substr(at));
+        }
+        EXPECT_EQ(reports, expected);
+        EXPECT_TRUE(exited_with(child.wait(), 0));
+        EXPECT_TRUE(same_terminal_mode(before, child.terminal_mode()));
+    }
+}
+
+TEST(ConsoleTerminal, GetcheEchoesTheCharacterButNotAnExtendedKey) {
+    TerminalChild child = TerminalChild::on_new_terminal(child_arguments({"getche", "getche", "getche"}), kEnvironment);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_for_raw_mode());
+    child.type("y\x1b[B");
+    EXPECT_EQ(child.lines_until_exit(), (std::vector<std::string>{"ycode 121", "code 224", "code 80"}));
+    EXPECT_TRUE(exited_with(child.wait(), 0));
+}
+
+TEST(ConsoleTerminal, UngetchPushesOneCharacterBackAheadOfTheTerminal) {
+    TerminalChild child = TerminalChild::on_new_terminal(
+        child_arguments({"ungetch:65", "ungetch:66", "kbhit", "getche", "getch"}), kEnvironment);
+    ASSERT_TRUE(child.started());
+    // Only the last read waits at the terminal: the others take the character pushed back.
+    ASSERT_TRUE(child.wait_for_raw_mode());
+    child.type("z");
+    // The second push-back fails; the character pushed back is not echoed again.
+    EXPECT_EQ(child.lines_until_exit(),
+              (std::vector<std::string>{"ungetch 65", "ungetch -1", "kbhit 1", "code 65", "code 122"}));
+    EXPECT_TRUE(exited_with(child.wait(), 0));
+}
+
+TEST(ConsoleTerminal, WithoutTerminalOrWindowKbhitSaysNoKeyAtOnce) {
+    TerminalChild child = TerminalChild::without_terminal(child_arguments({"kbhit", "getche", "ungetch:7", "kbhit"}),
+                                                          kEnvironment);
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.lines_until_exit(), (std::vector<std::string>{"kbhit 0", "code -1", "ungetch 7", "kbhit 1"}));
     EXPECT_TRUE(exited_with(child.wait(), 0));
 }
 

@@ -339,6 +339,66 @@ TEST_F(WindowSurface, ReportedKeysUseTheDisplaysCharacter) {
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>('a'));
 }
 
+// The keys the headless display was sent, as a game loop polls them.
+TEST_F(WindowSurface, KeyStateFollowsTheKeysTheDisplayWasSent) {
+    const auto send_key = [&](unsigned vk, bool extended, bool pressed) {
+        kelvo::display::KeyEvent key;
+        key.pressed = pressed;
+        key.virtual_key = vk;
+        key.extended = extended;
+        ASSERT_TRUE(headless().inject_key(shown(), key));
+        MSG msg;
+        ASSERT_TRUE(wait_for(pressed ? WM_KEYDOWN : WM_KEYUP, msg));
+    };
+    send_key(VK_LEFT, true, true);
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), static_cast<SHORT>(0x8001)) << "down, and pressed since last asked";
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), static_cast<SHORT>(0x8000)) << "down; the press has been told";
+    EXPECT_LT(GetKeyState(VK_LEFT), 0);
+    const int toggle = GetKeyState(VK_LEFT) & 1;
+    EXPECT_EQ(GetAsyncKeyState(VK_RIGHT), 0);
+    send_key(VK_LEFT, true, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), 0);
+    EXPECT_EQ(GetKeyState(VK_LEFT), toggle);
+    send_key(VK_LEFT, true, true);
+    send_key(VK_LEFT, true, false);
+    EXPECT_EQ(GetKeyState(VK_LEFT), toggle ^ 1) << "each press toggles";
+
+    // Modifiers are told by side and side-neutrally.
+    send_key(VK_CONTROL, true, true);
+    EXPECT_LT(GetAsyncKeyState(VK_RCONTROL), 0);
+    EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_LCONTROL) & 0x8000, 0);
+    send_key(VK_CONTROL, true, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+}
+
+TEST_F(WindowSurface, CursorPositionAndButtonsFollowThePointerTheDisplayWasSent) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    kelvo::display::PointerEvent press;
+    press.action = kelvo::display::PointerAction::press;
+    press.button = kelvo::display::MouseButton::left;
+    press.client = {12, 34};
+    press.screen = {origin.x + 12, origin.y + 34};
+    press.state.left_button = true;
+    ASSERT_TRUE(headless().inject_pointer(shown(), press));
+    POINT at{};
+    ASSERT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ(at.x, origin.x + 12);
+    EXPECT_EQ(at.y, origin.y + 34);
+    ASSERT_TRUE(ScreenToClient(window, &at));
+    EXPECT_EQ(at.x, 12);
+    EXPECT_EQ(at.y, 34);
+    EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 0);
+    press.action = kelvo::display::PointerAction::release;
+    press.state.left_button = false;
+    ASSERT_TRUE(headless().inject_pointer(shown(), press));
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+    ASSERT_TRUE(headless().wait_for_reports());
+    kelvo::user::reset_input_state();
+}
+
 TEST_F(WindowSurface, ReportedPointerEventsCarryTheDisplaysState) {
     kelvo::display::PointerEvent press;
     press.action = kelvo::display::PointerAction::press;

@@ -224,6 +224,54 @@ TEST_F(X11Windows, ShiftClickAndWheelFromXdotool) {
     EXPECT_EQ(GET_Y_LPARAM(msg.lParam), screen.y);
 }
 
+// Held keys as a game loop polls them: the server's keyboard, while one of
+// the process's windows has the focus. The keys are held by an xdotool that
+// stays connected, stopped by its pid; Left is pressed last, so once it is
+// seen down every key is.
+TEST_F(X11Windows, KeyStateIsTheServersWhileOurWindowHasTheFocus) {
+    focus();
+    const pid_t holder = kelvo::test::spawn_with_display(
+        {"xdotool", "keydown", "Control_R", "keydown", "Left", "sleep", "60"}, server().display_name);
+    ASSERT_GT(holder, 0);
+    EXPECT_TRUE(eventually([] { return (GetAsyncKeyState(VK_LEFT) & 0x8000) != 0; }));
+    EXPECT_LT(GetKeyState(VK_LEFT), 0);
+    EXPECT_NE(GetAsyncKeyState(VK_RCONTROL) & 0x8000, 0);
+    EXPECT_NE(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_UP) & 0x8000, 0);
+
+    // Focus goes to another program's window while the keys are held: they are its keys now.
+    const ::Window other = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(probe, other);
+    XSync(probe, False);
+    EXPECT_TRUE(eventually([&] {
+        XSetInputFocus(probe, other, RevertToParent, CurrentTime);
+        XSync(probe, False);
+        return (GetAsyncKeyState(VK_LEFT) & 0x8000) == 0;
+    }));
+    focus();
+    EXPECT_TRUE(eventually([] { return (GetAsyncKeyState(VK_LEFT) & 0x8000) != 0; })) << "ours again";
+
+    EXPECT_EQ(xdotool({"keyup", "Left", "keyup", "Control_R"}), true);
+    EXPECT_TRUE(eventually([] { return (GetAsyncKeyState(VK_LEFT) & 0x8000) == 0; })) << "let go";
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    kill(holder, SIGTERM);
+    EXPECT_GE(kelvo::test::wait_for_child(holder, std::chrono::seconds(10)), 0);
+    XDestroyWindow(probe, other);
+    XSync(probe, False);
+}
+
+TEST_F(X11Windows, CursorPositionIsThePointersNowAnywhereOnTheScreen) {
+    ASSERT_TRUE(xdotool({"mousemove", "700", "600"}));
+    POINT at{};
+    EXPECT_TRUE(eventually([&] { return GetCursorPos(&at) && at.x == 700 && at.y == 600; }));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(native), "25", "35"}));
+    EXPECT_TRUE(eventually([&] {
+        POINT client{};
+        if (!GetCursorPos(&client) || !ScreenToClient(window, &client)) return false;
+        return client.x == 25 && client.y == 35;
+    }));
+}
+
 TEST_F(X11Windows, TheCloseBoxSendsClose) {
     XEvent event{};
     event.xclient.type = ClientMessage;
