@@ -123,6 +123,17 @@ inline constexpr char TextAlignOfInvalidDcIsZero[] =
     "GetTextAlign of an invalid DC: Wine returns 0 (TA_LEFT | TA_TOP), where the platform documents "
     "GDI_ERROR as the failure value";
 
+inline constexpr char RowShrunkToOnePixelKeepsAnotherPixel[] =
+    "StretchBlt in COLORONCOLOR shrinking a row of several pixels to one: Wine keeps the second last "
+    "(or, for a row of two, the first), where every other shrink of a row keeps the last pixel of each "
+    "group that meets in one (as Wine does too); the stand-in keeps the last here as well";
+
+inline constexpr char HalftoneIsNotAnAreaAverage[] =
+    "StretchBlt in HALFTONE: Wine interpolates between neighbouring source pixels at one point per "
+    "destination pixel (a shrink by two keeps every other pixel, an enlargement blends neighbours) and "
+    "drops the byte above the colour; the platform documents the average colour of the source block each "
+    "destination pixel stands for, which the stand-in computes as an area-weighted box filter";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";
