@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/pixel_format.h"
 #include "platform/gdi/raster/stretch_axis.h"
 #include "platform/gdi/raster/ternary_rop.h"
@@ -260,29 +264,141 @@ AxisRange columns_read(const AxisSamples& columns) {
             *std::max_element(columns.to.begin(), columns.to.end()) + 1};
 }
 
-// COLORONCOLOR, BLACKONWHITE, WHITEONBLACK: each destination pixel from one
-// source pixel or the AND or OR of its group.
-RECT stretch_sampled(const BlockTransfer& transfer, const PixelRows& source, const Conversion& conversion,
-                     int mode) {
+// The two axes of a stretch that samples the source.
+struct SampledAxes {
+    AxisSamples columns;
+    AxisSamples rows;
+    bool empty() const { return columns.low >= columns.high || rows.low >= rows.high; }
+};
+
+SampledAxes sample_axes(const BlockTransfer& transfer, GroupPick column_pick, GroupPick row_pick) {
     const Target& from = *transfer.from;
     const RECT& clip = transfer.to.writable;
-    const bool combined = mode == BLACKONWHITE || mode == WHITEONBLACK;
-    const AxisSamples columns =
-        sample_axis({transfer.to_first.x, transfer.to_second.x}, {transfer.from_first.x, transfer.from_second.x},
-                    {clip.left, clip.right}, {from.readable.left, from.readable.right},
-                    combined ? GroupPick::all : GroupPick::last);
-    const AxisSamples rows =
-        sample_axis({transfer.to_first.y, transfer.to_second.y}, {transfer.from_first.y, transfer.from_second.y},
-                    {clip.top, clip.bottom}, {from.readable.top, from.readable.bottom},
-                    combined ? GroupPick::all : GroupPick::first);
-    if (columns.low >= columns.high || rows.low >= rows.high) return {};
+    return {sample_axis({transfer.to_first.x, transfer.to_second.x}, {transfer.from_first.x, transfer.from_second.x},
+                        {clip.left, clip.right}, {from.readable.left, from.readable.right}, column_pick),
+            sample_axis({transfer.to_first.y, transfer.to_second.y}, {transfer.from_first.y, transfer.from_second.y},
+                        {clip.top, clip.bottom}, {from.readable.top, from.readable.bottom}, row_pick)};
+}
+
+// How a row of samples is laid out from its source row: runs of one source
+// pixel repeated, and stretches of neighbouring source pixels each doubled
+// (an enlargement by two), which go four pixels at a time.
+class RowLayout {
+public:
+    RowLayout(const AxisSamples& columns, int read_low) : count_(columns.from.size()) {
+        std::vector<Run> runs;
+        for (const int x : columns.from) {
+            const auto offset = static_cast<std::uint32_t>(x - read_low);
+            if (!runs.empty() && runs.back().offset == offset) {
+                ++runs.back().length;
+            } else {
+                runs.push_back({offset, 1, false});
+            }
+        }
+        for (std::size_t r = 0; r < runs.size();) {
+            std::size_t doubled = 0;
+            while (r + doubled < runs.size() && runs[r + doubled].length == 2 &&
+                   runs[r + doubled].offset == runs[r].offset + doubled) {
+                ++doubled;
+            }
+            if (doubled >= 4) {
+                doubled -= doubled % 4;
+                runs_.push_back({runs[r].offset, static_cast<std::uint32_t>(doubled), true});
+                r += doubled;
+            } else {
+                runs_.push_back(runs[r++]);
+            }
+        }
+    }
+
+    // Lays the row out from `pixels` (the source row from read_low on).
+    void expand(Word* out, const Word* pixels) const {
+        std::size_t at = 0;
+        for (const Run& run : runs_) {
+#if defined(__SSE2__)
+            if (run.doubled) {
+                for (std::uint32_t i = 0; i < run.length; i += 4, at += 8) {
+                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + run.offset + i));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi32(four, four));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 4), _mm_unpackhi_epi32(four, four));
+                }
+                continue;
+            }
+            // A run of up to four as one store of four (the next run's store
+            // writes over the rest).
+            if (run.length <= 4 && at + 4 <= count_) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                                 _mm_set1_epi32(static_cast<int>(pixels[run.offset])));
+                at += run.length;
+                continue;
+            }
+#endif
+            if (run.doubled) {
+                for (std::uint32_t i = 0; i < run.length; ++i, at += 2) out[at] = out[at + 1] = pixels[run.offset + i];
+                continue;
+            }
+            for (std::uint32_t i = 0; i < run.length; ++i) out[at++] = pixels[run.offset];
+        }
+    }
+
+private:
+    // One source pixel `length` times, or `length` source pixels from `offset` each twice.
+    struct Run {
+        std::uint32_t offset;
+        std::uint32_t length;
+        bool doubled;
+    };
+    std::size_t count_;
+    std::vector<Run> runs_;
+};
+
+// COLORONCOLOR: each destination pixel one source pixel.
+RECT stretch_picked(const BlockTransfer& transfer, const PixelRows& source, const Conversion& conversion) {
+    const SampledAxes axes = sample_axes(transfer, GroupPick::last, GroupPick::first);
+    if (axes.empty()) return {};
+    const AxisSamples& columns = axes.columns;
+    const AxisSamples& rows = axes.rows;
+    const auto count = static_cast<std::size_t>(columns.high - columns.low);
+    const AxisRange read = columns_read(columns);
+    const RowLayout layout(columns, read.low);
+    SourceReader reader(source, false);
+    RowCombiner combiner(transfer, columns.low, count);
+    // A plain copy onto 32 bits lays the pixels straight into the destination.
+    const bool in_place = transfer.table == kSourceTable && transfer.to.rows.bits_per_pixel == 32;
+    std::vector<Word> gathered(in_place ? 0 : count);
+    const Word* previous = nullptr;
+    int previous_from = -1;
+    for (int y = rows.low; y < rows.high; ++y) {
+        const int source_y = rows.from[static_cast<std::size_t>(y - rows.low)];
+        Word* out = in_place ? reinterpret_cast<Word*>(transfer.to.rows.row(y)) + columns.low : gathered.data();
+        // Rows that enlarging repeats are laid out once.
+        if (source_y == previous_from) {
+            if (in_place) std::memcpy(out, previous, count * sizeof(Word));
+        } else {
+            layout.expand(out, reader.row(source_y, read.low, static_cast<std::size_t>(read.high - read.low)));
+            conversion.apply(out, count);
+            previous_from = source_y;
+        }
+        previous = out;
+        if (!in_place) combiner.combine(y, out);
+    }
+    return rect_of({columns.low, columns.high}, {rows.low, rows.high});
+}
+
+// BLACKONWHITE, WHITEONBLACK: each destination pixel the AND (OR) of its group.
+RECT stretch_combined(const BlockTransfer& transfer, const PixelRows& source, const Conversion& conversion,
+                      bool with_or) {
+    const SampledAxes axes = sample_axes(transfer, GroupPick::all, GroupPick::all);
+    if (axes.empty()) return {};
+    const AxisSamples& columns = axes.columns;
+    const AxisSamples& rows = axes.rows;
     const auto count = static_cast<std::size_t>(columns.high - columns.low);
     const AxisRange read = columns_read(columns);
     const auto read_count = static_cast<std::size_t>(read.high - read.low);
     SourceReader reader(source, false);
     RowCombiner combiner(transfer, columns.low, count);
     std::vector<Word> gathered(count);
-    const Word start = mode == WHITEONBLACK ? 0 : kAllOnes;
+    const auto combine = [with_or](Word a, Word b) { return with_or ? a | b : a & b; };
     int gathered_from = -1;
     int gathered_to = -1;
     for (int y = rows.low; y < rows.high; ++y) {
@@ -291,19 +407,15 @@ RECT stretch_sampled(const BlockTransfer& transfer, const PixelRows& source, con
         if (rows.from[r] != gathered_from || rows.to[r] != gathered_to) {
             gathered_from = rows.from[r];
             gathered_to = rows.to[r];
-            std::fill(gathered.begin(), gathered.end(), start);
+            std::fill(gathered.begin(), gathered.end(), with_or ? 0 : kAllOnes);
             for (int source_y = gathered_from; source_y <= gathered_to; ++source_y) {
                 const Word* pixels = reader.row(source_y, read.low, read_count);
                 for (std::size_t k = 0; k < count; ++k) {
                     Word value = pixels[columns.from[k] - read.low];
-                    if (combined) {
-                        for (int x = columns.from[k] + 1 - read.low; x <= columns.to[k] - read.low; ++x) {
-                            value = mode == WHITEONBLACK ? value | pixels[x] : value & pixels[x];
-                        }
-                        gathered[k] = mode == WHITEONBLACK ? gathered[k] | value : gathered[k] & value;
-                    } else {
-                        gathered[k] = value;
+                    for (int x = columns.from[k] + 1 - read.low; x <= columns.to[k] - read.low; ++x) {
+                        value = combine(value, pixels[x]);
                     }
+                    gathered[k] = combine(gathered[k], value);
                 }
             }
             conversion.apply(gathered.data(), count);
@@ -313,7 +425,22 @@ RECT stretch_sampled(const BlockTransfer& transfer, const PixelRows& source, con
     return rect_of({columns.low, columns.high}, {rows.low, rows.high});
 }
 
-// HALFTONE: each destination pixel the area-weighted average of what it covers.
+// Whether destination coordinates k and k - 1 read the same taps alike.
+bool same_taps(const AxisWeights& axis, std::size_t k) {
+    if (k == 0) return false;
+    const std::uint32_t begin = axis.starts[k], previous = axis.starts[k - 1];
+    if (begin - previous != axis.starts[k + 1] - begin) return false;
+    for (std::uint32_t t = 0; t < begin - previous; ++t) {
+        if (axis.source[begin + t] != axis.source[previous + t] || axis.weight[begin + t] != axis.weight[previous + t]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// HALFTONE: each destination pixel the area-weighted average of what it
+// covers. Each axis' weights add up to 2^16, so a pixel's sum is its average
+// times 2^32. Neighbours that read the same (enlarging) are worked out once.
 RECT stretch_halftone(const BlockTransfer& transfer, const PixelRows& source, const Conversion& conversion) {
     const Target& from = *transfer.from;
     const RECT& clip = transfer.to.writable;
@@ -328,40 +455,60 @@ RECT stretch_halftone(const BlockTransfer& transfer, const PixelRows& source, co
     const int read_low = *std::min_element(columns.source.begin(), columns.source.end());
     const int read_high = *std::max_element(columns.source.begin(), columns.source.end()) + 1;
     const auto read_count = static_cast<std::size_t>(read_high - read_low);
+    // Per column: 1 when it reads what the one before it reads; and the one
+    // source column it covers whole, or -1 when it blends several.
+    std::vector<std::uint8_t> column_repeats(count);
+    std::vector<int> column_whole(count);
+    bool every_column_whole = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        column_repeats[k] = same_taps(columns, k) ? 1 : 0;
+        const bool whole = columns.starts[k + 1] - columns.starts[k] == 1;
+        column_whole[k] = whole ? columns.source[columns.starts[k]] - read_low : -1;
+        every_column_whole = every_column_whole && whole;
+    }
     SourceReader reader(source, true);
     RowCombiner combiner(transfer, columns.low, count);
     std::vector<Word> pixels;
-    // Per source column, the rows' weighed sums of blue, green and red.
-    std::vector<std::uint64_t> sums(read_count * 3);
+    // Per source column, the rows' weighed sums of blue, green and red (each below 2^24).
+    std::vector<std::uint32_t> sums(read_count * 3);
     std::vector<Word> averaged(count);
     for (int y = rows.low; y < rows.high; ++y) {
         const auto r = static_cast<std::size_t>(y - rows.low);
-        std::fill(sums.begin(), sums.end(), 0);
-        std::uint64_t row_weight = 0;
-        for (std::uint32_t tap = rows.starts[r]; tap < rows.starts[r + 1]; ++tap) {
-            const std::uint64_t weight = rows.weight[tap];
-            row_weight += weight;
-            reader.copy(rows.source[tap], read_low, read_count, pixels);
-            conversion.apply(pixels.data(), read_count);
-            for (std::size_t c = 0; c < read_count; ++c) {
-                sums[3 * c] += weight * (pixels[c] & 0xFFu);
-                sums[3 * c + 1] += weight * ((pixels[c] >> 8) & 0xFFu);
-                sums[3 * c + 2] += weight * ((pixels[c] >> 16) & 0xFFu);
+        if (!same_taps(rows, r)) {
+            // A row that covers one source row whole takes its pixels as they are where the column does too.
+            const bool row_whole = rows.starts[r + 1] - rows.starts[r] == 1;
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (std::uint32_t tap = rows.starts[r]; tap < rows.starts[r + 1]; ++tap) {
+                const std::uint32_t weight = rows.weight[tap];
+                reader.copy(rows.source[tap], read_low, read_count, pixels);
+                conversion.apply(pixels.data(), read_count);
+                for (std::size_t c = 0; c < read_count && !(row_whole && every_column_whole); ++c) {
+                    sums[3 * c] += weight * (pixels[c] & 0xFFu);
+                    sums[3 * c + 1] += weight * ((pixels[c] >> 8) & 0xFFu);
+                    sums[3 * c + 2] += weight * ((pixels[c] >> 16) & 0xFFu);
+                }
             }
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            std::uint64_t blue = 0, green = 0, red = 0, total = 0;
-            for (std::uint32_t tap = columns.starts[k]; tap < columns.starts[k + 1]; ++tap) {
-                const std::uint64_t weight = columns.weight[tap];
-                const auto c = static_cast<std::size_t>(columns.source[tap] - read_low);
-                blue += weight * sums[3 * c];
-                green += weight * sums[3 * c + 1];
-                red += weight * sums[3 * c + 2];
-                total += weight;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (column_repeats[k]) {
+                    averaged[k] = averaged[k - 1];
+                    continue;
+                }
+                if (row_whole && column_whole[k] >= 0) {
+                    averaged[k] = pixels[static_cast<std::size_t>(column_whole[k])] & kColorMask;
+                    continue;
+                }
+                std::uint64_t blue = 0, green = 0, red = 0;
+                for (std::uint32_t tap = columns.starts[k]; tap < columns.starts[k + 1]; ++tap) {
+                    const std::uint64_t weight = columns.weight[tap];
+                    const auto c = static_cast<std::size_t>(columns.source[tap] - read_low);
+                    blue += weight * sums[3 * c];
+                    green += weight * sums[3 * c + 1];
+                    red += weight * sums[3 * c + 2];
+                }
+                constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
+                const auto channel = [](std::uint64_t sum) { return static_cast<Word>((sum + kHalf) >> 32); };
+                averaged[k] = channel(blue) | (channel(green) << 8) | (channel(red) << 16);
             }
-            total *= row_weight;
-            const auto channel = [total](std::uint64_t sum) { return static_cast<Word>((sum + total / 2) / total); };
-            averaged[k] = channel(blue) | (channel(green) << 8) | (channel(red) << 16);
         }
         combiner.combine(y, averaged.data());
     }
@@ -391,7 +538,8 @@ RECT transfer_block(const BlockTransfer& transfer) {
     int mode = transfer.stretch_mode;
     if (mode == HALFTONE && transfer.to.rows.bits_per_pixel == 1) mode = COLORONCOLOR;
     if (mode == HALFTONE) return stretch_halftone(transfer, source, conversion);
-    return stretch_sampled(transfer, source, conversion, mode);
+    if (mode == COLORONCOLOR) return stretch_picked(transfer, source, conversion);
+    return stretch_combined(transfer, source, conversion, mode == WHITEONBLACK);
 }
 
 }  // namespace kelvo::gdi

@@ -12,6 +12,7 @@ namespace kelvo::gdi {
 namespace {
 
 using Wide = std::int64_t;
+constexpr std::uint32_t kWholeWeight = 1u << 16;
 
 Wide floor_div(Wide numerator, Wide denominator) {
     const Wide quotient = numerator / denominator;
@@ -45,17 +46,67 @@ AxisRange visible(const Walk& destination, AxisRange writable) {
     return {static_cast<int>(low), static_cast<int>(high)};
 }
 
-// The first source index of destination index i's group when shrinking
-// (source pixel j goes to floor(((2j + 1) n_d - 1) / (2 n_s))).
-Wide group_start(Wide i, Wide destination_count, Wide source_count) {
-    return std::max<Wide>(0, ceil_div(2 * source_count * i + 1 - destination_count, 2 * destination_count));
-}
+// floor((a i + b) / c) for c > 0 and a >= 0, followed as i steps by one
+// either way: a division once, then additions (a division for every pixel
+// of a stretch costs as much as the rest of it).
+class Quotient {
+public:
+    Quotient(Wide a, Wide b, Wide c, Wide i) : c_(c), step_quotient_(a / c), step_remainder_(a % c) {
+        const Wide numerator = a * i + b;
+        quotient_ = floor_div(numerator, c);
+        remainder_ = numerator - quotient_ * c;
+    }
+    Wide value() const { return quotient_; }
+    void step(int direction) {
+        if (direction > 0) {
+            quotient_ += step_quotient_;
+            remainder_ += step_remainder_;
+            if (remainder_ >= c_) {
+                remainder_ -= c_;
+                ++quotient_;
+            }
+        } else {
+            quotient_ -= step_quotient_;
+            remainder_ -= step_remainder_;
+            if (remainder_ < 0) {
+                remainder_ += c_;
+                --quotient_;
+            }
+        }
+    }
 
-// Keeps entries [begin, end) of the listed coordinates.
-template <class Axis>
-void keep_run(Axis& axis, std::size_t begin, std::size_t end) {
-    axis.high = axis.low + static_cast<int>(end);
-    axis.low += static_cast<int>(begin);
+private:
+    Wide c_;
+    Wide step_quotient_;
+    Wide step_remainder_;
+    Wide quotient_ = 0;
+    Wide remainder_ = 0;
+};
+
+// When enlarging: the source index under destination index i's centre,
+// floor(((2i + 1) n_s - 1) / (2 n_d)).
+Quotient centre_source(Wide i, Wide nd, Wide ns) { return Quotient(2 * ns, ns - 1, 2 * nd, i); }
+
+// When shrinking: the first source index of destination index i's group
+// (source pixel j goes to floor(((2j + 1) n_d - 1) / (2 n_s))), before it is
+// held at 0: ceil((2 n_s i + 1 - n_d) / (2 n_d)).
+Quotient group_start(Wide i, Wide nd, Wide ns) { return Quotient(2 * ns, nd, 2 * nd, i); }
+
+// Visits the destination coordinates of `range` in turn, `list(i)` listing
+// what destination index i reads and telling whether it read anything; sets
+// the axis' low and high to the run of coordinates that did.
+template <class Axis, class List>
+void list_run(Axis& axis, const Walk& destination, AxisRange range, List list) {
+    axis.low = axis.high = range.low;
+    for (Wide x = range.low; x < range.high; ++x) {
+        if (list(destination.index(x))) {
+            axis.high = static_cast<int>(x) + 1;
+        } else if (axis.high > axis.low) {
+            return;  // past the run
+        } else {
+            axis.low = axis.high = static_cast<int>(x) + 1;
+        }
+    }
 }
 
 }  // namespace
@@ -74,39 +125,33 @@ AxisSamples sample_axis(AxisSpan destination_span, AxisSpan source_span, AxisRan
     if (range.low >= range.high || source.count == 0 || readable.low >= readable.high) return samples;
     const Wide nd = destination.count;
     const Wide ns = source.count;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool started = false;
-    for (Wide x = range.low; x < range.high; ++x) {
-        const Wide i = destination.index(x);
+    const Wide first_index = destination.index(range.low);
+    Quotient centre = centre_source(first_index, nd, ns);
+    Quotient start = group_start(first_index, nd, ns);
+    Quotient next_start = group_start(first_index + 1, nd, ns);
+    samples.from.reserve(static_cast<std::size_t>(range.high - range.low));
+    samples.to.reserve(static_cast<std::size_t>(range.high - range.low));
+    list_run(samples, destination, range, [&](Wide) {
         Wide first = 0;
         Wide last = 0;
         if (nd >= ns) {
-            first = last = floor_div((2 * i + 1) * ns - 1, 2 * nd);
+            first = last = centre.value();
         } else {
-            first = group_start(i, nd, ns);
-            last = group_start(i + 1, nd, ns) - 1;
+            first = std::max<Wide>(0, start.value());
+            last = std::max<Wide>(0, next_start.value()) - 1;
             if (pick == GroupPick::last) first = last;
             if (pick == GroupPick::first) last = first;
         }
-        Wide low = std::min(source.device(first), source.device(last));
-        Wide high = std::max(source.device(first), source.device(last));
-        low = std::max<Wide>(low, readable.low);
-        high = std::min<Wide>(high, readable.high - 1);
-        const bool readable_here = low <= high;
-        if (!started && !readable_here) {
-            ++begin;
-            ++end;
-            continue;
-        }
-        if (!readable_here) break;
-        started = true;
+        centre.step(destination.step);
+        start.step(destination.step);
+        next_start.step(destination.step);
+        const Wide low = std::max<Wide>(std::min(source.device(first), source.device(last)), readable.low);
+        const Wide high = std::min<Wide>(std::max(source.device(first), source.device(last)), readable.high - 1);
+        if (low > high) return false;
         samples.from.push_back(static_cast<int>(low));
         samples.to.push_back(static_cast<int>(high));
-        ++end;
-    }
-    samples.low = range.low;
-    keep_run(samples, begin, end);
+        return true;
+    });
     return samples;
 }
 
@@ -118,43 +163,40 @@ AxisWeights weigh_axis(AxisSpan destination_span, AxisSpan source_span, AxisRang
     if (range.low >= range.high || source.count == 0 || readable.low >= readable.high) return weights;
     const Wide nd = destination.count;
     const Wide ns = source.count;
-    const Wide whole = std::min(nd, ns);
     // The source indexes that lie within the readable range.
     const Wide readable_first = std::max<Wide>(0, std::min(source.index(readable.low), source.index(readable.high - 1)));
     const Wide readable_last =
         std::min<Wide>(ns - 1, std::max(source.index(readable.low), source.index(readable.high - 1)));
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool started = false;
-    for (Wide x = range.low; x < range.high; ++x) {
-        const Wide i = destination.index(x);
+    std::vector<Wide> overlaps;
+    list_run(weights, destination, range, [&](Wide i) {
         // In units of 1 / n_d source pixel: the destination pixel covers [i n_s, (i + 1) n_s).
         const Wide from = i * ns;
         const Wide to = from + ns;
         const Wide first = std::max(floor_div(from, nd), readable_first);
         const Wide last = std::min(ceil_div(to, nd) - 1, readable_last);
-        const std::size_t taps_before = weights.source.size();
+        if (first > last) return false;
+        overlaps.clear();
+        Wide covered = 0;
         for (Wide j = first; j <= last; ++j) {
-            const Wide overlap = std::min(to, (j + 1) * nd) - std::max(from, j * nd);
-            const auto weight = static_cast<std::uint32_t>((overlap * 65536 + whole / 2) / whole);
-            if (weight == 0) continue;
-            weights.source.push_back(static_cast<int>(source.device(j)));
+            overlaps.push_back(std::min(to, (j + 1) * nd) - std::max(from, j * nd));
+            covered += overlaps.back();
+        }
+        // Weights out of kWholeWeight exactly, the rounding's remainder on the heaviest.
+        const auto taps_before = static_cast<std::uint32_t>(weights.source.size());
+        std::uint32_t total = 0;
+        std::size_t heaviest = taps_before;
+        for (std::size_t k = 0; k < overlaps.size(); ++k) {
+            const auto weight = static_cast<std::uint32_t>(overlaps[k] * kWholeWeight / covered);
+            weights.source.push_back(static_cast<int>(source.device(first + static_cast<Wide>(k))));
             weights.weight.push_back(weight);
+            total += weight;
+            if (weight > weights.weight[heaviest]) heaviest = weights.weight.size() - 1;
         }
-        const bool readable_here = weights.source.size() > taps_before;
-        if (!started && !readable_here) {
-            ++begin;
-            ++end;
-            continue;
-        }
-        if (!readable_here) break;
-        started = true;
-        weights.starts.push_back(static_cast<std::uint32_t>(taps_before));
-        ++end;
-    }
+        weights.weight[heaviest] += kWholeWeight - total;
+        weights.starts.push_back(taps_before);
+        return true;
+    });
     weights.starts.push_back(static_cast<std::uint32_t>(weights.source.size()));
-    weights.low = range.low;
-    keep_run(weights, begin, end);
     return weights;
 }
 

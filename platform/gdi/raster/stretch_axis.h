@@ -63,9 +63,9 @@ AxisSamples sample_axis(AxisSpan destination, AxisSpan source, AxisRange writabl
 
 // Area weights of a box filter: destination coordinate low + k is the sum of
 // the source pixels source[tap] for tap in starts[k]..starts[k + 1] - 1, each
-// weighed by how much of it the destination pixel covers (weight[tap], out
-// of 65536 for a whole pixel on the smaller side), those outside the readable
-// range left out.
+// weighed by how much of it the destination pixel covers (weight[tap]; the
+// weights of one destination pixel add up to 65536 exactly), those outside
+// the readable range left out.
 struct AxisWeights {
     int low = 0;
     int high = 0;
