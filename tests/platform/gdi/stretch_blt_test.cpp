@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ColorOnColor, ::testing::ValuesIn(kSamples), [](
 });
 
 TEST(ColorOnColorKnownDifference, ARowShrunkToOnePixelKeepsItsLast) {
-    KNOWN_WINE_DIFFERENCE(RowShrunkToOnePixelKeepsAnotherPixel);
+    KNOWN_WINE_DIFFERENCE(ShrunkToOnePixelKeepsAnother);
     const Numbered source(8, false);
     TestSurface destination(1, 1);
     SetStretchBltMode(destination.dc(), COLORONCOLOR);
