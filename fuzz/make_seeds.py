@@ -87,7 +87,8 @@ write("gdi_dib", {
 
 # gdi_drawing: operations 0 DC, 1 bitmap, 2 pen, 3 brush, 4 font, 5 select,
 # 6 delete, 7 Ellipse, 8 BitBlt, 9 transform, 10 DC state, 11 GetObject,
-# 12 ExtCreatePen, 13 the other figures (a call byte, eight fields, points).
+# 12 ExtCreatePen, 13 the other figures (a call byte, eight fields, points),
+# 14 text, 15 StretchBlt or PatBlt (two DCs, eight fields, operation, mode).
 
 
 def op(code, fmt="", *fields):
@@ -116,6 +117,15 @@ write("gdi_drawing", {
                             op(5, "BBB", 0, 2, 0) + op(5, "BBB", 0, 3, 0) + op(7, "iiii", 2, 3, 28, 20),
     "blit_between_dcs": surfaces + op(8, "BBiiiiiiI", 1, 0, -3, -3, 20, 20, 5, 5, 0) +
                         op(8, "BBiiiiiiI", 0, 0, 4, 4, 8, 8, 0, 0, 0),
+    # A hatch brush, then stretches in each mode (mirrored too), every table
+    # once by its code, and a PatBlt.
+    "stretch_and_operations": surfaces + op(3, "BII", 1, 0x00FF00, 4) + op(5, "BBB", 0, 2, 0) +
+                              op(15, "BB8iIb", 0, 1, 0, 0, 32, 32, 0, 0, 16, 16, 0xF0CC0020, 3) +
+                              op(15, "BB8iIb", 0, 1, 30, 2, -28, 20, 15, 0, -12, 9, 0xF0E20746, 4) +
+                              op(15, "BB8iIb", 1, 0, 0, 0, 5, 3, 0, 0, 32, 32, 0xF0660046, 1) +
+                              op(15, "BB8iIb", 0, 0, 4, 4, 20, 20, 0, 0, 8, 8, 0xF05A0049, -1) +
+                              b"".join(op(8, "BBiiiiiiI", 0, 1, 1, 1, 9, 9, 2, 2, 0xFF000000 | t << 16)
+                                       for t in range(256)),
     "scaled_ellipse": surfaces + op(9, "Bi", 0, 2) + struct.pack("<6fB", 2.0, 0.0, 0.0, -1.5, 3.0, 30.0, 1) +
                       op(7, "iiii", -2147483648, -5, 2147483647, 40),
     "pattern_and_stale": surfaces + op(3, "BII", 2, 0, 1) + op(5, "BBB", 0, 2, 1) + op(6, "B", 1) +

@@ -3,8 +3,9 @@
 // selected and deleted (selected or not), ellipses with extreme boxes, every
 // other figure (lines, rectangles, polygons, arcs, pies, chords, Bézier
 // curves) with any points, counts and angles, every text call with any
-// string, length, options and format, BitBlt between the DCs with any
-// rectangle and raster operation, any world transform and graphics mode,
+// string, length, options and format, BitBlt, StretchBlt and PatBlt between
+// the DCs with any rectangles, raster operation, stretching mode and brush
+// origin, any world transform and graphics mode,
 // pixels read and set. Handles come from a pool that keeps deleted ones, so
 // stale handles are used too. The input is a run of records, each an
 // operation byte and its fields (see fuzz/make_seeds.py).
@@ -277,6 +278,14 @@ void figure(State& state, ByteReader& in) {
     }
 }
 
+// The named operations most of the time; any code (any of the 256 tables,
+// other bits set) when the value's top bits are all set.
+DWORD raster_operation(std::uint32_t value) {
+    static constexpr DWORD kNamed[] = {SRCCOPY,   BLACKNESS, WHITENESS, SRCINVERT, SRCAND,    PATINVERT,
+                                       MERGECOPY, DSTINVERT, PATCOPY,   0x00E20746, NOTSRCERASE};
+    return value < 0xF0000000u ? kNamed[value % (sizeof kNamed / sizeof kNamed[0])] : value;
+}
+
 void bit_blt(State& state, ByteReader& in) {
     HDC to = pick_dc(state, in.take<std::uint8_t>());
     HDC from = pick_dc(state, in.take<std::uint8_t>());
@@ -286,10 +295,27 @@ void bit_blt(State& state, ByteReader& in) {
     const int height = in.take<std::int32_t>();
     const int source_x = in.take<std::int32_t>();
     const int source_y = in.take<std::int32_t>();
-    static constexpr DWORD kRops[] = {SRCCOPY, BLACKNESS, WHITENESS};
-    const std::uint32_t rop = in.take<std::uint32_t>();
-    const DWORD operation = rop < 0xF0000000u ? kRops[rop % 3] : rop;
+    const DWORD operation = raster_operation(in.take<std::uint32_t>());
     call_checked([&] { return BitBlt(to, x, y, width, height, from, source_x, source_y, operation); }, kFalseFails);
+}
+
+// StretchBlt in any stretching mode (valid or not), or PatBlt, with any
+// operation; the brush origin moved first.
+void stretch_blt(State& state, ByteReader& in) {
+    HDC to = pick_dc(state, in.take<std::uint8_t>());
+    HDC from = pick_dc(state, in.take<std::uint8_t>());
+    int v[8];
+    for (int& value : v) value = in.take<std::int32_t>();
+    const DWORD operation = raster_operation(in.take<std::uint32_t>());
+    const std::int8_t mode = in.take<std::int8_t>();
+    SetStretchBltMode(to, mode);
+    SetBrushOrgEx(to, v[6] % 64, v[7] % 64, nullptr);
+    if (mode < 0) {
+        call_checked([&] { return PatBlt(to, v[0], v[1], v[2], v[3], operation); }, kFalseFails);
+        return;
+    }
+    call_checked([&] { return StretchBlt(to, v[0], v[1], v[2], v[3], from, v[4], v[5], v[6], v[7], operation); },
+                 kFalseFails);
 }
 
 void set_transform(State& state, ByteReader& in) {
@@ -465,7 +491,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.dc_live[i] = state.dcs[i] != nullptr;
     }
     while (!in.empty()) {
-        switch (in.take<std::uint8_t>() % 15) {
+        switch (in.take<std::uint8_t>() % 16) {
             case 0: make_dc(state, in); break;
             case 1: make_bitmap(state, in); break;
             case 2: make_pen(state, in); break;
@@ -480,6 +506,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 11: describe_object(state, in); break;
             case 12: make_extended_pen(state, in); break;
             case 14: text(state, in); break;
+            case 15: stretch_blt(state, in); break;
             default: figure(state, in); break;
         }
     }

@@ -20,8 +20,8 @@ namespace kelvo::gdi {
 
 namespace {
 
-// NOTE: the platform's raster operations work on whole pixel words, so the
-// inverting and white fills set the byte above the colour too.
+// NOTE: the platform's raster operations work on whole pixel words, so
+// inverting flips the byte above the colour too.
 constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
 
 // The columns (or rows) one axis covers, edges included; false when none.
@@ -38,8 +38,7 @@ bool axis_span(int first, int second, int& low, int& high) {
 }
 
 bool uses_brush(AreaOperation operation) {
-    return operation == AreaOperation::cover || operation == AreaOperation::invert_by ||
-           operation == AreaOperation::frame;
+    return operation == AreaOperation::cover || operation == AreaOperation::frame;
 }
 
 Paint solid(std::uint32_t pixel) {
@@ -52,10 +51,7 @@ Paint solid(std::uint32_t pixel) {
 void apply(const Canvas& canvas, const Box& box, AreaOperation operation, const Paint& paint) {
     switch (operation) {
         case AreaOperation::cover: fill_box(canvas, box, paint); break;
-        case AreaOperation::invert_by: invert_box(canvas, box, paint); break;
         case AreaOperation::invert: invert_box(canvas, box, solid(kAllBits)); break;
-        case AreaOperation::black: fill_box(canvas, box, solid(0)); break;
-        case AreaOperation::white: fill_box(canvas, box, solid(kAllBits)); break;
         case AreaOperation::frame: frame_box(canvas, box, 1, paint); break;
     }
 }

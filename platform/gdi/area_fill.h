@@ -1,6 +1,6 @@
 /*
  * The shared body of the calls that change a rectangle of pixels with a
- * brush or a fixed operation (PatBlt, FillRect, FrameRect, InvertRect): the
+ * brush or by inverting it (FillRect, FrameRect, InvertRect): the
  * DC and brush looked up, the rectangle taken to device space, the operation
  * applied and the damage reported.
  *
@@ -24,11 +24,8 @@
 namespace kelvo::gdi {
 
 enum class AreaOperation {
-    cover,         // the brush's pattern (PATCOPY)
-    invert_by,     // XOR with the brush's pattern (PATINVERT)
-    invert,        // every bit of every pixel flipped (DSTINVERT)
-    black,         // BLACKNESS
-    white,         // WHITENESS
+    cover,         // the brush's pattern
+    invert,        // every bit of every pixel flipped
     frame,         // a one-pixel frame of the brush's pattern just inside the rectangle
 };
 

@@ -1,38 +1,41 @@
 /*
- * BitBlt: SRCCOPY between any two DCs, and BLACKNESS / WHITENESS fills.
+ * BitBlt and StretchBlt: a block of the destination combined with a block of
+ * the source, and the destination DC's brush, under any of the 256 ternary
+ * raster operations (block_transfer.h does the work).
  *
  * Coordinates go through each DC's world transform: the destination rectangle
- * through the destination's, the source origin and size through the
- * source's. When the two device rectangles have the same size the pixels are
- * copied one for one (whole rows with memmove between 32-bit surfaces);
- * otherwise each destination pixel takes the source pixel under its centre
- * (nearest neighbour), mirrored where one transform flips an axis. The copy
- * is clipped to what the source can read and the destination can write.
- * Overlapping source and destination in one surface copy as if through a
- * temporary (rows and columns walked in the safe order, or the source
- * snapshotted when stretching). Onto the screen, a copy changes only the
- * rows that differ; a large one from a bitmap may be shown by the screen
- * straight from the bitmap's pixels (Drawable::show_from_bitmap), otherwise
- * it goes in two halves, each shown once it is copied.
- * Formats: 32 -> 32 as is; 1 -> 32 turns 0 bits into the destination DC's
- * text colour and 1 bits into its background colour; 32 -> 1 gives 1 where a
- * pixel equals the source DC's background colour and 0 elsewhere; 1 -> 1 as
- * is. A zero or negative width or height copies nothing and succeeds.
- * Limits: other raster operations are ERROR_NOT_SUPPORTED; a corner beyond
- * the device range (transform.h) is ERROR_INVALID_PARAMETER.
- * Depends on: gdi_objects.h, transform.h, pixel_format.h, kernel/last_error.h.
+ * through the destination's, the source's through the source's. When the two
+ * device rectangles differ in size, the source is stretched as the
+ * destination DC's stretching mode says (BitBlt too, under a transform that
+ * scales); a width or height of the other sign mirrors it. Only bits 16-23 of
+ * the operation code count (its truth table): the platform ignores the rest.
+ * An operation that uses no source takes no source DC (it may be null).
+ *
+ * The plain copy (SRCCOPY, one pixel for one, not mirrored) has paths of its
+ * own: whole rows with memmove between 32-bit surfaces; onto the screen, only
+ * the rows that differ, a large copy from a bitmap perhaps shown by the screen
+ * straight from the bitmap's pixels (Drawable::show_from_bitmap), otherwise in
+ * two halves, each shown once it is copied. Overlapping source and destination
+ * in one surface copy as if through a temporary.
+ *
+ * A zero width or height, of either rectangle, transfers nothing and succeeds.
+ * Limits: a corner beyond the device range (transform.h) is
+ * ERROR_INVALID_PARAMETER.
+ * Depends on: block_transfer.h, figure_style.h, gdi_objects.h, transform.h,
+ * pixel_format.h, raster/ternary_rop.h, kernel/last_error.h.
  */
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
+#include "platform/gdi/block_transfer.h"
+#include "platform/gdi/figure_style.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/pixel_format.h"
+#include "platform/gdi/raster/ternary_rop.h"
 #include "platform/gdi/transform.h"
 #include "platform/kernel/last_error.h"
 #include "winbase.h"
@@ -154,67 +157,12 @@ RECT copy_bits_changed(const PixelRows& to, const RECT& r, const PixelRows& from
     return is_empty(changed) ? RECT{} : changed;
 }
 
-// For destination coordinates lo..hi-1 on one axis, the source coordinate
-// under each pixel's centre, or -1 where that falls outside [source_lo, source_hi).
-std::vector<int> sample_axis(int d0, int d1, int s0, int s1, int lo, int hi, int source_lo, int source_hi) {
-    std::vector<int> samples(static_cast<std::size_t>(hi - lo));
-    const double scale = static_cast<double>(s1 - s0) / static_cast<double>(d1 - d0);
-    for (int d = lo; d < hi; ++d) {
-        const double s = std::floor(s0 + (d + 0.5 - d0) * scale);
-        samples[static_cast<std::size_t>(d - lo)] = s >= source_lo && s < source_hi ? static_cast<int>(s) : -1;
-    }
-    return samples;
-}
-
-// A private copy of a surface's pixels, for stretching within one surface.
-struct Snapshot {
-    std::vector<std::uint32_t> words;
-    PixelRows rows;
-
-    explicit Snapshot(const PixelRows& source) {
-        const std::size_t row_bytes = source.bits_per_pixel == 32
-                                          ? static_cast<std::size_t>(source.width) * 4
-                                          : (static_cast<std::size_t>(source.width) + 7) / 8;
-        const std::size_t row_words = (row_bytes + 3) / 4;
-        words.resize(row_words * static_cast<std::size_t>(source.height));
-        auto* first = reinterpret_cast<std::uint8_t*>(words.data());
-        rows = {source.bits_per_pixel, first, static_cast<std::ptrdiff_t>(row_words * 4), source.width,
-                source.height};
-        for (int y = 0; y < source.height; ++y) std::memcpy(rows.row(y), source.row(y), row_bytes);
-    }
-};
-
-// Nearest-neighbour copy from source span s0..s1 to destination span d0..d1; returns the area written.
-RECT stretch(const Target& to, POINT d0, POINT d1, const Target& from, POINT s0, POINT s1, const Conversion& c) {
-    const RECT area = intersect(normalized(d0, d1), to.writable);
-    if (is_empty(area)) return {};
-    const std::vector<int> columns =
-        sample_axis(d0.x, d1.x, s0.x, s1.x, area.left, area.right, from.readable.left, from.readable.right);
-    const std::vector<int> rows =
-        sample_axis(d0.y, d1.y, s0.y, s1.y, area.top, area.bottom, from.readable.top, from.readable.bottom);
-    std::unique_ptr<Snapshot> snapshot;
-    if (from.rows.top == to.rows.top) snapshot = std::make_unique<Snapshot>(from.rows);
-    const PixelRows& source = snapshot ? snapshot->rows : from.rows;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const int source_y = rows[static_cast<std::size_t>(y - area.top)];
-        if (source_y < 0) continue;
-        for (int x = area.left; x < area.right; ++x) {
-            const int source_x = columns[static_cast<std::size_t>(x - area.left)];
-            if (source_x >= 0) transfer(to.rows, x, y, source, source_x, source_y, c);
-        }
-    }
-    return area;
-}
-
-// Copies device span d0..d1 of the destination from span s0..s1 of the
-// source (whose bitmap is `source_bitmap`, null for a display DC); returns
-// the area written that has not been reported to the destination's drawable yet.
-RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, Bitmap* source_bitmap, POINT s0, POINT s1,
+// Copies device area d0..d1 of the destination (d0 its top left corner)
+// from the same-sized area at s0 of the source (whose bitmap is
+// `source_bitmap`, null for a display DC); returns the area written that has
+// not been reported to the destination's drawable yet.
+RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, Bitmap* source_bitmap, POINT s0,
                  const Conversion& c) {
-    if (d0.x == d1.x || d0.y == d1.y || s0.x == s1.x || s0.y == s1.y) return {};
-    const bool one_for_one = d1.x - d0.x == s1.x - s0.x && d1.y - d0.y == s1.y - s0.y && d1.x > d0.x && d1.y > d0.y;
-    if (!one_for_one) return stretch(to, d0, d1, from, s0, s1, c);
-
     // NOTE: no overflow: device coordinates lie within +-2^27.
     const int dx = s0.x - d0.x;
     const int dy = s0.y - d0.y;
@@ -259,18 +207,67 @@ RECT copy_pixels(const Target& to, POINT d0, POINT d1, const Target& from, Bitma
     return area;
 }
 
-RECT fill(const Target& to, POINT d0, POINT d1, bool white) {
-    const RECT area = intersect(normalized(d0, d1), to.writable);
-    if (is_empty(area)) return {};
-    for (int y = area.top; y < area.bottom; ++y) {
-        if (to.rows.bits_per_pixel == 32) {
-            auto* row = reinterpret_cast<std::uint32_t*>(to.rows.row(y));
-            std::fill(row + area.left, row + area.right, white ? kWhitePixel : 0u);
-        } else {
-            for (int x = area.left; x < area.right; ++x) to.rows.put_bit(x, y, white ? 1 : 0);
-        }
+// Whether a copy of device area d0..d1 from the area at s0..s1 goes one
+// pixel for one, top left to bottom right: the copy the screen's own paths serve.
+bool plain_copy(std::uint8_t table, POINT d0, POINT d1, POINT s0, POINT s1) {
+    return table == rop_table(SRCCOPY) && d1.x > d0.x && d1.y > d0.y && d1.x - d0.x == s1.x - s0.x &&
+           d1.y - d0.y == s1.y - s0.y;
+}
+
+// BitBlt and StretchBlt: logical rectangles through each DC's transform, then the block transfer.
+BOOL blit(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, int source_width,
+          int source_height, DWORD rop) {
+    std::shared_ptr<DeviceContext> to_dc = find_dc(dest);
+    if (!to_dc) return fail(ERROR_INVALID_HANDLE, FALSE);
+    const std::uint8_t table = rop_table(rop);
+    const bool uses_source = rop_uses(table, kSourceTable);
+    std::shared_ptr<DeviceContext> from_dc;
+    if (uses_source) {
+        from_dc = find_dc(source);
+        if (!from_dc) return fail(ERROR_INVALID_HANDLE, FALSE);
     }
-    return area;
+    if (width == 0 || height == 0) return TRUE;
+    if (uses_source && (source_width == 0 || source_height == 0)) return TRUE;
+
+    BlockTransfer transfer;
+    if (!to_device(to_dc->transform, x, y, transfer.to_first) ||
+        !to_device(to_dc->transform, static_cast<double>(x) + width, static_cast<double>(y) + height,
+                   transfer.to_second)) {
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    Target from;
+    if (uses_source) {
+        if (!to_device(from_dc->transform, source_x, source_y, transfer.from_first) ||
+            !to_device(from_dc->transform, static_cast<double>(source_x) + source_width,
+                       static_cast<double>(source_y) + source_height, transfer.from_second)) {
+            return fail(ERROR_INVALID_PARAMETER, FALSE);
+        }
+        from = target_of(*from_dc);
+        transfer.from = &from;
+        transfer.source_bk_pixel = pixel_of(from_dc->bk_color);
+    }
+    transfer.to = target_of(*to_dc);
+    transfer.table = table;
+    transfer.stretch_mode = to_dc->stretch_mode;
+    transfer.zero_bit_pixel = pixel_of(to_dc->text_color);
+    transfer.one_bit_pixel = pixel_of(to_dc->bk_color);
+    RECT written{};
+    try {
+        if (uses_source && plain_copy(table, transfer.to_first, transfer.to_second, transfer.from_first,
+                                      transfer.from_second)) {
+            const Conversion conversion{transfer.zero_bit_pixel, transfer.one_bit_pixel, transfer.source_bk_pixel};
+            written = copy_pixels(transfer.to, transfer.to_first, transfer.to_second, from, from_dc->bitmap.get(),
+                                  transfer.from_first, conversion);
+        } else {
+            PaintStorage storage;
+            if (rop_uses(table, kPatternTable)) transfer.pattern = paint_of(*to_dc, storage);
+            written = transfer_block(transfer);
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+    }
+    if (transfer.to.notify && !is_empty(written)) transfer.to.notify->damaged(written);
+    return TRUE;
 }
 
 }  // namespace
@@ -279,44 +276,13 @@ extern "C" {
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop) {
     GdiLock lock;
-    std::shared_ptr<DeviceContext> to_dc = find_dc(dest);
-    if (!to_dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (rop != SRCCOPY && rop != BLACKNESS && rop != WHITENESS) return fail(ERROR_NOT_SUPPORTED, FALSE);
-    std::shared_ptr<DeviceContext> from_dc;
-    if (rop == SRCCOPY) {
-        from_dc = find_dc(source);
-        if (!from_dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    }
-    if (width <= 0 || height <= 0) return TRUE;
+    return blit(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
+}
 
-    POINT d0;
-    POINT d1;
-    if (!to_device(to_dc->transform, x, y, d0) ||
-        !to_device(to_dc->transform, static_cast<double>(x) + width, static_cast<double>(y) + height, d1)) {
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    const Target to = target_of(*to_dc);
-    RECT written{};
-    if (rop == SRCCOPY) {
-        POINT s0;
-        POINT s1;
-        if (!to_device(from_dc->transform, source_x, source_y, s0) ||
-            !to_device(from_dc->transform, static_cast<double>(source_x) + width,
-                       static_cast<double>(source_y) + height, s1)) {
-            return fail(ERROR_INVALID_PARAMETER, FALSE);
-        }
-        const Conversion conversion{pixel_of(to_dc->text_color), pixel_of(to_dc->bk_color),
-                                    pixel_of(from_dc->bk_color)};
-        try {
-            written = copy_pixels(to, d0, d1, target_of(*from_dc), from_dc->bitmap.get(), s0, s1, conversion);
-        } catch (const std::bad_alloc&) {
-            return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
-        }
-    } else {
-        written = fill(to, d0, d1, rop == WHITENESS);
-    }
-    if (to.notify && !is_empty(written)) to.notify->damaged(written);
-    return TRUE;
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                       int source_width, int source_height, DWORD rop) {
+    GdiLock lock;
+    return blit(dest, x, y, width, height, source, source_x, source_y, source_width, source_height, rop);
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 /*
  * The settings a DC carries between drawing calls: graphics mode, arc
  * direction, background mode and colour, text colour, polygon fill mode,
- * current position, world transform, miter limit, clipping, text alignment
- * and character extra.
+ * stretching mode, brush origin, current position, world transform, miter
+ * limit, clipping, text alignment and character extra.
  *
  * Limits: world transforms scale and offset only (eM12 or eM21 not zero:
  * FALSE, ERROR_NOT_SUPPORTED); a scale of zero or a value that is not a
@@ -74,6 +74,42 @@ int WINAPI SetROP2(HDC handle, int mode) {
     const int previous = dc->rop2;
     dc->rop2 = mode;
     return previous;
+}
+
+int WINAPI SetStretchBltMode(HDC handle, int mode) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    if (mode < BLACKONWHITE || mode > HALFTONE) return fail(ERROR_INVALID_PARAMETER, 0);
+    const int previous = dc->stretch_mode;
+    dc->stretch_mode = mode;
+    return previous;
+}
+
+int WINAPI GetStretchBltMode(HDC handle) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, 0);
+    return dc->stretch_mode;
+}
+
+// NOTE: the origin is in device pixels, untouched by the world transform.
+BOOL WINAPI SetBrushOrgEx(HDC handle, int x, int y, LPPOINT previous) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
+    if (previous) *previous = dc->brush_origin;
+    dc->brush_origin = {x, y};
+    return TRUE;
+}
+
+BOOL WINAPI GetBrushOrgEx(HDC handle, LPPOINT origin) {
+    GdiLock lock;
+    std::shared_ptr<DeviceContext> dc = find_dc(handle);
+    if (!dc) return fail(ERROR_INVALID_HANDLE, FALSE);
+    if (!origin) return fail(ERROR_INVALID_PARAMETER, FALSE);
+    *origin = dc->brush_origin;
+    return TRUE;
 }
 
 int WINAPI SetArcDirection(HDC handle, int direction) {

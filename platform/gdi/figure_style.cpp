@@ -73,19 +73,21 @@ Stroke stroke_of(const DeviceContext& dc) {
 Paint paint_of(const DeviceContext& dc, PaintStorage& storage) { return paint_of(dc, *dc.brush, storage); }
 
 Paint paint_of(const DeviceContext& dc, const Brush& brush, PaintStorage& storage) {
+    Paint paint;
     switch (brush.logical.lbStyle) {
-        case BS_SOLID: {
-            Paint paint;
+        case BS_SOLID:
             paint.kind = Paint::Kind::solid;
             paint.pixel = pixel_of(brush.logical.lbColor);
-            return paint;
-        }
-        case BS_HATCHED: return hatch_paint(dc, brush, storage);
+            break;
+        case BS_HATCHED: paint = hatch_paint(dc, brush, storage); break;
         case BS_PATTERN:
         case BS_DIBPATTERN:
-        case BS_DIBPATTERNPT: return pattern_paint(dc, brush, storage);
-        default: return Paint{};
+        case BS_DIBPATTERNPT: paint = pattern_paint(dc, brush, storage); break;
+        default: break;
     }
+    paint.origin_x = dc.brush_origin.x;
+    paint.origin_y = dc.brush_origin.y;
+    return paint;
 }
 
 }  // namespace kelvo::gdi

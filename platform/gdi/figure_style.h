@@ -8,7 +8,7 @@
  * axis scales, rounded, at least 1 pixel; a cosmetic pen is always 1 pixel.
  * Brushes: solid, none, hatch tiles (see hatch.h; masked in TRANSPARENT mode),
  * 1-bit patterns in the DC's text colour (0 bits) and background colour
- * (1 bits), colour patterns as they are. Tiles start at the device origin.
+ * (1 bits), colour patterns as they are. Tiles start at the DC's brush origin.
  * Depends on: gdi_objects.h, raster/raster.h.
  */
 #ifndef KELVO_PLATFORM_GDI_FIGURE_STYLE_H

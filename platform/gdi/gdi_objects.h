@@ -176,6 +176,8 @@ struct DeviceContext final : GdiObject {
     int graphics_mode = GM_COMPATIBLE;
     int bk_mode = OPAQUE;
     int rop2 = R2_COPYPEN;
+    int stretch_mode = BLACKONWHITE;
+    POINT brush_origin{0, 0};  // device point where a brush's tile starts
     FLOAT miter_limit = 10.0f;  // any value is kept; below 1 every miter is bevelled
     int poly_fill_mode = ALTERNATE;
     int arc_direction = AD_COUNTERCLOCKWISE;

@@ -184,13 +184,33 @@ extern "C" {
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 
-/* Raster operations. */
+/* Ternary raster operations: bits 16-23 are the truth table over the
+   pattern (0xF0), the source (0xCC) and the destination (0xAA). */
 #define SRCCOPY 0x00CC0020u
+#define SRCPAINT 0x00EE0086u
+#define SRCAND 0x008800C6u
+#define SRCINVERT 0x00660046u
+#define SRCERASE 0x00440328u
+#define NOTSRCCOPY 0x00330008u
+#define NOTSRCERASE 0x001100A6u
+#define MERGECOPY 0x00C000CAu
+#define MERGEPAINT 0x00BB0226u
 #define PATCOPY 0x00F00021u
+#define PATPAINT 0x00FB0A09u
 #define PATINVERT 0x005A0049u
 #define DSTINVERT 0x00550009u
 #define BLACKNESS 0x00000042u
 #define WHITENESS 0x00FF0062u
+
+/* Stretching modes. */
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+#define STRETCH_HALFTONE HALFTONE
 
 /* Binary raster operations: how a pen or brush pixel (P) meets the one drawn on (D). */
 #define R2_BLACK 1
@@ -565,6 +585,12 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop);
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                       int source_width, int source_height, DWORD rop);
+int WINAPI SetStretchBltMode(HDC dc, int mode);
+int WINAPI GetStretchBltMode(HDC dc);
+BOOL WINAPI SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous);
+BOOL WINAPI GetBrushOrgEx(HDC dc, LPPOINT origin);
 BOOL WINAPI ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type);
 BOOL WINAPI FloodFill(HDC dc, int x, int y, COLORREF color);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);

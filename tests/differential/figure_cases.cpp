@@ -26,7 +26,7 @@ namespace {
 
 const FigureFamily* const kFamilies[] = {&kEllipseFamily, &kLineFamily, &kRectangleFamily, &kFloodFamily,
                                          &kMixFamily, &kPolygonFamily, &kArcFamily, &kBezierFamily,
-                                         &kWidePenFamily};
+                                         &kWidePenFamily, &kBlitFamily};
 
 const FigureFamily* find_family(const char* name) {
     for (const FigureFamily* family : kFamilies) {

@@ -30,5 +30,6 @@ extern const FigureFamily kPolygonFamily;
 extern const FigureFamily kArcFamily;
 extern const FigureFamily kBezierFamily;
 extern const FigureFamily kWidePenFamily;
+extern const FigureFamily kBlitFamily;
 
 #endif

@@ -38,20 +38,6 @@ Case make_case(std::uint64_t seed, int index) {
     return c;
 }
 
-// Colours to mix with: two overlapping filled ellipses over the grey canvas.
-void draw_scene(HDC dc) {
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(250, 250, 0));
-    HBRUSH brush = CreateSolidBrush(RGB(20, 90, 200));
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, brush);
-    Ellipse(dc, 10, 10, 100, 90);
-    Ellipse(dc, 60, 30, 150, 115);
-    SelectObject(dc, old_pen);
-    SelectObject(dc, old_brush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-}
-
 bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& description) {
     const Case c = make_case(seed, index);
     static const char* const calls[] = {"Ellipse", "SetPixel", "ExtFloodFill", "Rectangle", "RoundRect", "Polyline"};
@@ -60,7 +46,7 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
                   static_cast<long>(c.box.left), static_cast<long>(c.box.top), static_cast<long>(c.box.right),
                   static_cast<long>(c.box.bottom), c.pen ? 1 : 0, c.brush, c.opaque ? "opaque" : "transparent");
     description = text;
-    draw_scene(dc);
+    probe::draw_overlapping_ellipses(dc);
     HPEN pen = c.pen ? CreatePen(PS_SOLID, 1, probe::kPenColor) : static_cast<HPEN>(GetStockObject(NULL_PEN));
     HBRUSH brush = probe::make_brush(c.brush);
     HGDIOBJ old_pen = SelectObject(dc, pen);

@@ -44,11 +44,11 @@ bool curve_reaches_box_edges(long long width, long long height) {
     return 2 * last_row + 1 + b1 >= height;
 }
 
-Canvas::Canvas() {
+Canvas::Canvas(int width, int height) : width_(width), height_(height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kCanvasWidth;
-    info.bmiHeader.biHeight = -kCanvasHeight;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -59,7 +59,7 @@ Canvas::Canvas() {
     if (!bitmap_ || !bits) return;
     old_bitmap_ = SelectObject(dc_, bitmap_);
     words_ = static_cast<std::uint32_t*>(bits);
-    for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i) words_[i] = kUntouched;
+    for (int i = 0; i < width * height; ++i) words_[i] = kUntouched;
     SetTextColor(dc_, kTextColor);
     SetBkColor(dc_, kBackgroundColor);
 }
@@ -72,7 +72,20 @@ Canvas::~Canvas() {
 
 std::vector<std::uint32_t> Canvas::pixels() const {
     GdiFlush();
-    return std::vector<std::uint32_t>(words_, words_ + kCanvasWidth * kCanvasHeight);
+    return std::vector<std::uint32_t>(words_, words_ + width_ * height_);
+}
+
+void draw_overlapping_ellipses(HDC dc) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(250, 250, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(20, 90, 200));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    Ellipse(dc, 10, 10, 100, 90);
+    Ellipse(dc, 60, 30, 150, 115);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    DeleteObject(pen);
+    DeleteObject(brush);
 }
 
 HBRUSH make_brush(int kind) {

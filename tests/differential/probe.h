@@ -61,28 +61,35 @@ inline std::string known_difference(const char* name) { return std::string(" [kn
 // counting its rows.
 bool curve_reaches_box_edges(long long width, long long height);
 
-// A memory DC holding a kCanvasWidth x kCanvasHeight top-down 32-bit DIB
-// section, every pixel kUntouched, the text and background colours set to
-// kTextColor and kBackgroundColor. Objects a case selects are its own to put
-// back and delete.
+// A memory DC holding a kCanvasWidth x kCanvasHeight (or width x height)
+// top-down 32-bit DIB section, every pixel kUntouched, the text and
+// background colours set to kTextColor and kBackgroundColor. Objects a case
+// selects are its own to put back and delete.
 class Canvas {
 public:
-    Canvas();
+    Canvas() : Canvas(kCanvasWidth, kCanvasHeight) {}
+    Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     bool ready() const { return words_ != nullptr; }
     HDC dc() const { return dc_; }
-    // The pixels, top row first, once the drawing has been flushed.
+    // The pixels, top row first: to read once the drawing has been flushed, or to write.
+    std::uint32_t* words() const { return words_; }
     std::vector<std::uint32_t> pixels() const;
 
 private:
+    int width_ = 0;
+    int height_ = 0;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_bitmap_ = nullptr;
     std::uint32_t* words_ = nullptr;
 };
+
+// A scene to draw over: two overlapping ellipses, filled and outlined, on the canvas.
+void draw_overlapping_ellipses(HDC dc);
 
 // A brush of kind 0..kBrushKinds-1 in kBrushColor; delete it with delete_brush.
 HBRUSH make_brush(int kind);

@@ -123,6 +123,25 @@ inline constexpr char TextAlignOfInvalidDcIsZero[] =
     "GetTextAlign of an invalid DC: Wine returns 0 (TA_LEFT | TA_TOP), where the platform documents "
     "GDI_ERROR as the failure value";
 
+inline constexpr char ShrunkToOnePixelKeepsAnother[] =
+    "StretchBlt shrinking a row of several pixels to one (or a column to one row): in COLORONCOLOR Wine keeps "
+    "the second last pixel of the row (for a row of two, the first), where every other shrink of a row keeps "
+    "the last pixel of each group that meets in one, as Wine does too; in BLACKONWHITE and WHITEONBLACK it "
+    "combines fewer than all the pixels that meet. The stand-in treats one pixel as any other group";
+
+inline constexpr char HalftoneIsNotAnAreaAverage[] =
+    "StretchBlt in HALFTONE: Wine interpolates between neighbouring source pixels at one point per "
+    "destination pixel (a shrink by two keeps every other pixel, an enlargement blends neighbours) and "
+    "drops the byte above the colour; the platform documents the average colour of the source block each "
+    "destination pixel stands for, which the stand-in computes as an area-weighted box filter";
+
+inline constexpr char PatternLaidFromTheBlock[] =
+    "BitBlt, StretchBlt or PatBlt under an operation that uses the brush, when the block is stretched, has a "
+    "negative width or height, reaches past the source's edge, or is copied from the surface onto itself: Wine "
+    "lays the brush's pattern out from (what is left of) the block's corner (mirrored with a negative size; a vertical hatch line of a block "
+    "from x = 142 back to 96 lands at x = 2 modulo 8, not 4); the platform lays a brush out from the brush "
+    "origin whatever the call, as Wine does for plain blocks";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

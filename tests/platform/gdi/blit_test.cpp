@@ -1,10 +1,13 @@
-// BitBlt, GetPixel and SetPixel: copies between surfaces and formats,
-// clipping, overlap within one surface, world transforms (offsets and
-// nearest-neighbour stretching), fills, and the format conversions.
+// BitBlt's copies, GetPixel and SetPixel: copies between surfaces and
+// formats, clipping, negative sizes, overlap within one surface, world
+// transforms (offsets and stretching), fills, and the format conversions.
+// (The other raster operations and StretchBlt: raster_op_test.cpp,
+// stretch_blt_test.cpp, which the platform runs too.)
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/platform/gdi/gdi_test_support.h"
@@ -51,10 +54,13 @@ TEST_P(CopyRect, CopiesTheOverlapOfBothSurfaces) {
     TestSurface dest(7, 6);
     dest.fill(kUntouched);
     EXPECT_TRUE(BitBlt(dest.dc(), c.x, c.y, c.w, c.h, source.dc(), c.source_x, c.source_y, SRCCOPY));
+    // NOTE: a negative size runs from the corner, included, the other way (both rectangles alike).
+    const int left = c.w < 0 ? c.x + c.w + 1 : c.x;
+    const int top = c.h < 0 ? c.y + c.h + 1 : c.y;
     const auto expected = expected_pixels(7, 6, [&](int x, int y) -> POINT {
         const int sx = x - c.x + c.source_x;
         const int sy = y - c.y + c.source_y;
-        const bool inside_rect = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+        const bool inside_rect = x >= left && x < left + std::abs(c.w) && y >= top && y < top + std::abs(c.h);
         const bool inside_source = sx >= 0 && sx < 6 && sy >= 0 && sy < 5;
         return inside_rect && inside_source ? POINT{sx, sy} : POINT{-1, -1};
     });
@@ -70,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"past_both_far_edges", 4, 3, 10, 10, 3, 2, false},
                       CopyCase{"entirely_outside", 20, 20, 3, 3, 0, 0, false},
                       CopyCase{"zero_width", 0, 0, 0, 5, 0, 0, false},
-                      CopyCase{"negative_height", 0, 0, 6, -5, 0, 0, false}),
+                      CopyCase{"negative_height", 0, 0, 6, -5, 0, 0, false},
+                      CopyCase{"negative_size_within", 4, 3, -3, -2, 5, 4, false}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct OverlapCase {
@@ -151,12 +158,14 @@ TEST(BlitTransform, OffsetsAndStretchesUnderEachDcsTransform) {
 TEST(BlitTransform, MirroredDestinationFlipsTheImage) {
     TestSurface source(3, 1);
     fill_markers(source);
-    TestSurface dest(3, 1);
+    TestSurface dest(4, 1);
+    dest.fill(kUntouched);
     SetGraphicsMode(dest.dc(), GM_ADVANCED);
     const XFORM mirror = {-1, 0, 0, 1, 3, 0};
     SetWorldTransform(dest.dc(), &mirror);
+    // Logical 0..3 is device 3 down to 0: from device 3, included, to 0, not included.
     EXPECT_TRUE(BitBlt(dest.dc(), 0, 0, 3, 1, source.dc(), 0, 0, SRCCOPY));
-    const std::vector<std::uint32_t> expected = {marker(2, 0), marker(1, 0), marker(0, 0)};
+    const std::vector<std::uint32_t> expected = {kUntouched, marker(2, 0), marker(1, 0), marker(0, 0)};
     EXPECT_EQ(dest.snapshot(), expected);
 }
 
@@ -210,21 +219,10 @@ TEST(BlitFills, BlacknessAndWhitenessNeedNoSource) {
     dest.fill(kUntouched);
     EXPECT_TRUE(BitBlt(dest.dc(), 1, 0, 2, 1, nullptr, 0, 0, WHITENESS));
     EXPECT_TRUE(BitBlt(dest.dc(), 2, 1, 9, 9, nullptr, 0, 0, BLACKNESS));
-    const std::vector<std::uint32_t> expected = {kUntouched, 0x00FFFFFF, 0x00FFFFFF, kUntouched,
+    // NOTE: the whole word is set, the byte above the colour too.
+    const std::vector<std::uint32_t> expected = {kUntouched, 0xFFFFFFFF, 0xFFFFFFFF, kUntouched,
                                                  kUntouched, kUntouched, 0,          0};
     EXPECT_EQ(dest.snapshot(), expected);
-}
-
-TEST(BlitFills, OtherRasterOperationsAreNotSupported) {
-    TestSurface dest(2, 2);
-    dest.fill(kUntouched);
-    for (DWORD rop : {0x00EE0086u /* SRCPAINT */, 0x00550009u /* DSTINVERT */, 0u}) {
-        SCOPED_TRACE(rop);
-        SetLastError(0);
-        EXPECT_FALSE(BitBlt(dest.dc(), 0, 0, 2, 2, dest.dc(), 0, 0, rop));
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
-    }
-    EXPECT_EQ(dest.at(0, 0), kUntouched);
 }
 
 TEST(Pixels, SetAndGetUnderTheTransform) {

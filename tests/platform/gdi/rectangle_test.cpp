@@ -313,7 +313,6 @@ TEST(StandInLimits, MonochromeBitmapsCannotBeDrawnOn) {
     const RECT box{0, 0, 1, 1};
     SetLastError(0);
     EXPECT_FALSE(Rectangle(dc, 0, 0, 4, 4));
-    EXPECT_FALSE(PatBlt(dc, 0, 0, 1, 1, WHITENESS));
     EXPECT_FALSE(FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     DeleteDC(dc);
