@@ -87,7 +87,8 @@ public:
 
     // The longest start of `text` that fits the box with "..." after it, and the ellipsis.
     std::u16string ellipsize(const std::u16string& text) const {
-        const int room = request_.box_width - measure_(kEllipsis, 3);
+        // In 64 bits: a box may be as narrow as an int goes (its sides clamped wide).
+        const long long room = static_cast<long long>(request_.box_width) - measure_(kEllipsis, 3);
         std::size_t low = 0, high = text.size();  // low fits (or is empty), high does not
         if (width(text) <= room) return text + kEllipsis;
         while (high - low > 1) {

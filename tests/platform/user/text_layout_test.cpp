@@ -2,6 +2,7 @@
 // line breaks, word wrap, tab stops, the & prefix and the end ellipsis.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ TEST(TextLayout, TheLastLineAllowedEndsTheTextWithAnEllipsis) {
               (std::vector<std::u16string>{u"aa bb..."}));
     // Nothing left over: no ellipsis.
     EXPECT_EQ(texts(lay_out(u"aa bb", DT_WORDBREAK | DT_END_ELLIPSIS, 80, 1)), (std::vector<std::u16string>{u"aa bb"}));
+    // A box as narrow as an int goes (its sides clamped wide) leaves the ellipsis alone.
+    EXPECT_EQ(texts(lay_out(u"aa bb", DT_SINGLELINE | DT_END_ELLIPSIS, INT_MIN)), (std::vector<std::u16string>{u"..."}));
 }
 
 TEST(TextLayout, LongTextsStayLinear) {
