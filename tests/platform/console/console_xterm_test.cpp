@@ -47,13 +47,19 @@ std::string rect_line(const XWindowState& s) {
 
 TEST_F(XtermConsole, TerminalWindowIsHiddenMovedAndShownThroughTheConsoleWindow) {
     ASSERT_GT(session_.start_xterm({"-geometry", "80x24+30+40"},
-                                   child({"windowid", "rect", "await:hide", "hide", "rect", "await:move",
-                                          "move:100:150", "show", "rect", "await:end"})),
+                                   child({"windowid", "await:look", "rect", "await:hide", "hide", "rect",
+                                          "await:move", "move:100:150", "show", "rect", "await:end"})),
               0);
-    std::vector<std::string> lines = session_.report_lines(2);
-    ASSERT_EQ(lines.size(), 2u);
+    // xterm may start the program before it maps its window: the program
+    // looks once the window is shown.
+    std::vector<std::string> lines = session_.report_lines(1);
+    ASSERT_EQ(lines.size(), 1u);
     const std::uint64_t terminal = terminal_of(lines[0]);
     ASSERT_NE(terminal, 0u);
+    ASSERT_TRUE(session_.wait_until_mapped(terminal, true));
+    session_.release("look");
+    lines = session_.report_lines(2);
+    ASSERT_EQ(lines.size(), 2u);
     const XWindowState shown = session_.state_of(terminal);
     EXPECT_TRUE(shown.mapped);
     EXPECT_EQ(shown.x, 30);
@@ -84,10 +90,16 @@ TEST_F(XtermConsole, HiddenTerminalWindowComesBackWhenTheProgramEnds) {
         SCOPED_TRACE(by_signal ? "ended by SIGTERM" : "normal exit");
         session_.reset_files();
         // -hold keeps xterm and its window after the program has ended.
-        ASSERT_GT(session_.start_xterm({"-hold"}, child({"windowid", "pid", "hide", "rect", "await:end"})), 0);
-        const std::vector<std::string> lines = session_.report_lines(3);
-        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_GT(session_.start_xterm({"-hold"}, child({"windowid", "await:look", "pid", "hide", "rect", "await:end"})),
+                  0);
+        // The program hides the window once it is shown (xterm may start it first).
+        std::vector<std::string> lines = session_.report_lines(1);
+        ASSERT_EQ(lines.size(), 1u);
         const std::uint64_t terminal = terminal_of(lines[0]);
+        ASSERT_TRUE(session_.wait_until_mapped(terminal, true));
+        session_.release("look");
+        lines = session_.report_lines(3);
+        ASSERT_EQ(lines.size(), 3u);
         EXPECT_FALSE(session_.state_of(terminal).mapped);
         if (by_signal) {
             kill(static_cast<pid_t>(std::atoi(lines[1].c_str() + 4)), SIGTERM);
