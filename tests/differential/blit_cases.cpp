@@ -61,22 +61,19 @@ Case make_case(std::uint64_t seed, int index) {
             return at == extent || (at > 0 && random.below(2)) ? -std::min(value, at) : std::min(value, extent - at);
         };
         c.source_size = {within(c.source.x, kSourceWidth), within(c.source.y, kSourceHeight)};
+        // A span covers its first corner: one that runs backwards from the
+        // far edge starts on the last pixel, not past it.
+        if (c.source_size.x < 0 && c.source.x == kSourceWidth) --c.source.x;
+        if (c.source_size.y < 0 && c.source.y == kSourceHeight) --c.source.y;
     }
     if (c.call == 1) c.source = {random.between(-10, probe::kCanvasWidth), random.between(-10, probe::kCanvasHeight)};
     if (c.call == 4) c.source = {random.between(-4, 16), random.between(-4, 16)};
-    // NOTE: HALFTONE only where something is stretched: under it Wine's BitBlt
-    // of a plain block with the brush draws otherwise (a case to look into).
-    c.mode = random.between(BLACKONWHITE, c.call == 2 ? HALFTONE : COLORONCOLOR);
+    c.mode = random.between(BLACKONWHITE, HALFTONE);
     // NOTE: no null brush where the operation uses one: the platform leaves
     // no pattern to combine with, and Wine combines stale memory.
     const unsigned table = (c.rop >> 16) & 0xFFu;
     const bool uses_pattern = ((table >> 4) & 0x0Fu) != (table & 0x0Fu);
     c.brush = uses_pattern ? random.between(1, probe::kBrushKinds - 1) : random.below(probe::kBrushKinds);
-    // NOTE: a solid brush under an operation of all three operands: with a
-    // hatch or pattern brush Wine draws a few plain blocks in a thousand
-    // otherwise, in a way not yet understood.
-    const bool uses_all_three = uses_source(c.rop) && ((table >> 1) & 0x55u) != (table & 0x55u);
-    if (uses_pattern && uses_all_three) c.brush = 1;
     // NOTE: a hatch in TRANSPARENT mode only where no source meets it: Wine
     // fills the gaps under such operations in ways of its own.
     c.opaque = uses_source(c.rop) || random.below(2) == 0;
@@ -124,8 +121,11 @@ bool draw_seeded_case(std::uint64_t seed, int index, HDC dc, std::string& descri
     const bool clipped_source = c.call != 2 && c.call != 3 && uses_source(c.rop) &&
                                 (past(c.source.x, c.box.right, source_width) ||
                                  past(c.source.y, c.box.bottom, source_height));
+    const bool pattern_moved = ((c.source.x - c.box.left) & 3) != 0 || (c.box.top & 3) != 0;
     if (uses_pattern && (c.box.right < 0 || c.box.bottom < 0 || stretched || c.call == 1 || clipped_source)) {
         description += probe::known_difference("PatternLaidFromTheBlock");
+    } else if (uses_pattern && uses_source(c.rop) && c.call != 3 && pattern_moved) {
+        description += probe::known_difference("PatternShiftedInSourceBlocks");
     } else if (c.call == 2 && uses_source(c.rop)) {
         const bool shrinks_to_one = (std::abs(c.box.right) == 1 && std::abs(c.source_size.x) > 1) ||
                                     (std::abs(c.box.bottom) == 1 && std::abs(c.source_size.y) > 1);

@@ -114,11 +114,7 @@ def main():
             print(f"compare_with_wine: unknown argument {argument}", file=sys.stderr)
             return 2
         options[name] = value
-    # The blit family is run only when named (--figure=blit): at some seeds
-    # Wine draws a few blocks otherwise in ways no known difference explains
-    # yet, so it is not part of the whole run until they are understood.
-    families = [options["--figure"]] if options["--figure"] else [
-        family for family in run([native, "--families"]) if family != "blit"]
+    families = [options["--figure"]] if options["--figure"] else run([native, "--families"])
     differing = 0
     for family in families:
         differing += compare_family(native, windows, family, options["--seed"], int(options["--count"]))

@@ -142,6 +142,13 @@ inline constexpr char PatternLaidFromTheBlock[] =
     "from x = 142 back to 96 lands at x = 2 modulo 8, not 4); the platform lays a brush out from the brush "
     "origin whatever the call, as Wine does for plain blocks";
 
+inline constexpr char PatternShiftedInSourceBlocks[] =
+    "BitBlt or StretchBlt of a plain (unstretched) block under an operation that uses both the source and "
+    "the brush: Wine lays the brush's pattern out shifted by an amount that depends on where the blocks are "
+    "(the pixel at (x, y) takes the pattern's cell of (x + 2 * (source x - destination x), y - 2 * "
+    "destination y), so it stays in place only when both are multiples of four); the platform lays a brush "
+    "out from the brush origin whatever the call, as Wine does when no source takes part";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";
