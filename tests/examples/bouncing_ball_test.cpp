@@ -10,9 +10,12 @@ namespace {
 
 constexpr std::uint32_t kBall = 0xFFC800;
 
-// A whole ball of radius 20: no frame shows it half drawn, nor cut by an
-// edge it went past.
-bool whole_ball(const ColorPatch& ball) {
+// A whole ball of radius 20. NOTE: a look may come while the window is
+// being sent a frame, which goes to the server in strips from the top: some
+// looks show the ball of two frames, or half of one, and are passed over.
+// A ball cut by an edge it went past would never be whole.
+bool whole_ball(const WindowLook& look) {
+    const ColorPatch ball = find_color(look, kBall);
     return ball.count > 1100 && ball.count < 1400 && ball.width() == 41 && ball.height() == 41;
 }
 
@@ -22,23 +25,17 @@ TEST(BouncingBallInXterm, TheBallMovesUntilAKeyIsPressed) {
     std::string error;
     ASSERT_TRUE(example.start(KELVO_BOUNCING_BALL, &error)) << error;
 
-    const auto first = example.wait_for([](const WindowLook& look) { return find_color(look, kBall).count > 0; });
-    ASSERT_TRUE(first) << "no ball showed";
-    ASSERT_EQ(first->width, 640);
-    ASSERT_EQ(first->height, 480);
+    const auto first = example.wait_for(whole_ball);
+    ASSERT_TRUE(first) << "no whole ball showed";
+    EXPECT_EQ(first->width, 640);
+    EXPECT_EQ(first->height, 480);
     const ColorPatch before = find_color(*first, kBall);
-    EXPECT_TRUE(whole_ball(before)) << before.count << " pixels in " << before.width() << " x "
-                                            << before.height() << " at " << before.left << ", " << before.top;
 
-    // Several looks, each a whole frame, until the ball is somewhere else.
     const auto later = example.wait_for([&](const WindowLook& look) {
         const ColorPatch now = find_color(look, kBall);
-        return now.left != before.left && now.top != before.top;
+        return whole_ball(look) && now.left != before.left && now.top != before.top;
     });
-    ASSERT_TRUE(later) << "the ball did not move";
-    const ColorPatch after = find_color(*later, kBall);
-    EXPECT_TRUE(whole_ball(after)) << after.count << " pixels in " << after.width() << " x "
-                                           << after.height() << " at " << after.left << ", " << after.top;
+    EXPECT_TRUE(later) << "the ball did not move from " << before.left << ", " << before.top;
 
     example.press("space");
     EXPECT_EQ(example.exit_status(), 0);

@@ -46,8 +46,12 @@ TEST(PaintInXterm, DrawsWhereDraggedInTheColourChosenClearsAndEndsOnQ) {
     };
     for (const Probe& probe : probes) EXPECT_EQ(drawn->at(probe.x, probe.y), probe.pixel) << probe.what;
 
+    // The clear reaches the server in strips from the top, and the colour
+    // square is drawn again after it: a look with the line's last pixel
+    // cleared and the square red has both whole.
     example.press("c");
-    const auto cleared = example.wait_for([](const WindowLook& look) { return look.at(200, 250) == kBlack; });
+    const auto cleared = example.wait_for(
+        [](const WindowLook& look) { return look.at(300, 300) == kBlack && look.at(kSwatchX, kSwatchY) == kRed; });
     ASSERT_TRUE(cleared) << "c did not clear the window";
     const ColorPatch red = find_color(*cleared, kRed);
     EXPECT_EQ(red.count, 19 * 19) << "only the colour square's inside is left red";
