@@ -8,6 +8,7 @@
 #include "platform/gdi/text/glyph_blit.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/raster/span_kernels.h"
 
@@ -146,9 +147,50 @@ __attribute__((target("avx2"))) void put_rows_avx2(const GlyphRows* glyphs, std:
     }
 }
 
-bool has_avx2() {
-    static const bool present = __builtin_cpu_supports("avx2");
-    return present;
+// AVX-512BW: a group's 32 bytes widen to one register of 16-bit lanes, so a
+// group is one blend where AVX2 takes two halves.
+__attribute__((target("avx512f,avx512bw"))) void put_rows_avx512(const GlyphRows* glyphs, std::size_t count,
+                                                                std::uint32_t pixel) {
+    // Where each 16-bit lane finds its word's coverage byte: the 128-bit
+    // quarter q holds words 2q and 2q + 1 (-1: a zero high byte).
+    alignas(64) static constexpr char kSpread[64] = {
+        0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1,  //
+        2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1,  //
+        4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1,  //
+        6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1};
+    const __m512i spread = _mm512_load_si512(kSpread);
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(pixel));
+    const __m512i source = _mm512_cvtepu8_epi16(solid);
+    const __m512i full = _mm512_set1_epi16(255);
+    const __m512i half = _mm512_set1_epi16(128);
+    for (std::size_t i = 0; i < count; ++i) {
+        const GlyphRows& rows = glyphs[i];
+        std::uint32_t* dst = rows.dst;
+        const std::uint8_t* coverage = rows.coverage;
+        for (int y = 0; y < rows.rows; ++y, dst += rows.dst_pitch, coverage += rows.coverage_pitch) {
+            for (std::size_t g = 0; g < rows.groups; ++g) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, coverage + g * kGlyphGroup, sizeof bytes);
+                __m256i* at = reinterpret_cast<__m256i*>(dst + g * kGlyphGroup);
+                if (rows.monochrome) {
+                    const __m256i mask = _mm256_cvtepi8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
+                    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), solid, mask));
+                    continue;
+                }
+                // As blend_lanes does, over the whole group at once.
+                const __m512i cover = _mm512_shuffle_epi8(_mm512_set1_epi64(static_cast<long long>(bytes)), spread);
+                const __m512i below = _mm512_cvtepu8_epi16(_mm256_loadu_si256(at));
+                const __m512i t = _mm512_add_epi16(
+                    _mm512_add_epi16(_mm512_mullo_epi16(below, _mm512_sub_epi16(full, cover)),
+                                     _mm512_mullo_epi16(source, cover)),
+                    half);
+                const __m512i blended = _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
+                // NOTE: the zero-masked form: GCC 12 warns that the plain one's
+                // placeholder operand is used uninitialised.
+                _mm256_storeu_si256(at, _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, blended));
+            }
+        }
+    }
 }
 
 #endif
@@ -165,11 +207,18 @@ void put_glyph_rows_baseline(const GlyphRows* glyphs, std::size_t count, std::ui
     }
 }
 
-void put_glyph_rows(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel) {
+std::vector<GlyphKernel> glyph_kernels() {
+    std::vector<GlyphKernel> kernels{{"sse2", put_glyph_rows_baseline}};
 #if defined(KELVO_GLYPH_BLIT_AVX2)
-    if (has_avx2()) return put_rows_avx2(glyphs, count, pixel);
+    if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", put_rows_avx2});
+    if (__builtin_cpu_supports("avx512bw")) kernels.push_back({"avx512bw", put_rows_avx512});
 #endif
-    put_glyph_rows_baseline(glyphs, count, pixel);
+    return kernels;
+}
+
+void put_glyph_rows(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel) {
+    static const GlyphKernel::Put best = glyph_kernels().back().put;
+    best(glyphs, count, pixel);
 }
 
 }  // namespace kelvo::gdi::text

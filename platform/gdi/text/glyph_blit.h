@@ -7,8 +7,9 @@
  * partial group. Blending gives each word what blend_coverage_word
  * (raster/span_kernels.h) gives it; a monochrome glyph's coverage is only 0
  * and 255 and is put as a select. Glyphs are put in the order given, so
- * where two overlap the later one is on top. AVX2 is used when the processor has it
- * (asked once, at the first call), SSE2 otherwise.
+ * where two overlap the later one is on top. The widest vectors the
+ * processor has are used (AVX-512BW, AVX2 or SSE2; asked once, at the first
+ * call).
  * Depends on: raster/span_kernels.h.
  */
 #ifndef KELVO_PLATFORM_GDI_TEXT_GLYPH_BLIT_H
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kelvo::gdi::text {
 
@@ -36,9 +38,17 @@ struct GlyphRows {
 // blended by their coverage, or selected for a monochrome glyph.
 void put_glyph_rows(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel);
 
-// The same with SSE2 alone, as on processors without AVX2; tests hold the
-// two to the same result.
+// The same with SSE2 alone, as on processors without AVX2.
 void put_glyph_rows_baseline(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel);
+
+struct GlyphKernel {
+    using Put = void (*)(const GlyphRows* glyphs, std::size_t count, std::uint32_t pixel);
+    const char* name;
+    Put put;
+};
+// The kernels this processor runs, the one put_glyph_rows uses last; tests
+// hold them all to the same result.
+std::vector<GlyphKernel> glyph_kernels();
 
 }  // namespace kelvo::gdi::text
 

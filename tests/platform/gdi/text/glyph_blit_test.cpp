@@ -1,9 +1,9 @@
 /*
- * The glyph row kernels: whichever the processor runs, AVX2 or SSE2, every
- * word comes out as blend_coverage_word gives it, monochrome glyphs put the
- * text colour where their coverage is full, glyphs that overlap are put in
- * order, and the words between the rows' groups (the rest of each canvas
- * row) are left alone.
+ * The glyph row kernels: with every one the processor runs (SSE2, AVX2,
+ * AVX-512BW) and the one chosen, every word comes out as blend_coverage_word
+ * gives it, monochrome glyphs put the text colour where their coverage is
+ * full, glyphs that overlap are put in order, and the words between the
+ * rows' groups (the rest of each canvas row) are left alone.
  */
 #include <gtest/gtest.h>
 
@@ -72,17 +72,14 @@ struct Fixture {
 };
 
 TEST(GlyphBlit, EveryKernelPutsTheGlyphsInOrderAsWordByWordBlending) {
-    using Kernel = void (*)(const GlyphRows*, std::size_t, std::uint32_t);
-    const struct {
-        const char* name;
-        Kernel kernel;
-    } kernels[] = {{"best", put_glyph_rows}, {"baseline", put_glyph_rows_baseline}};
-    for (const auto& k : kernels) {
+    std::vector<GlyphKernel> kernels = glyph_kernels();
+    kernels.push_back({"the one chosen", put_glyph_rows});
+    for (const GlyphKernel& k : kernels) {
         for (const bool monochrome : {false, true}) {
             Fixture fixture(monochrome);
             const std::vector<std::uint32_t> expected = fixture.expected();
             const std::vector<GlyphRows> glyphs = fixture.glyphs();
-            k.kernel(glyphs.data(), glyphs.size(), kText);
+            k.put(glyphs.data(), glyphs.size(), kText);
             EXPECT_EQ(fixture.canvas, expected) << k.name << (monochrome ? ", a monochrome glyph" : "");
         }
     }
