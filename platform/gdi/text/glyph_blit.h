@@ -2,9 +2,10 @@
  * The innermost loop of text: a cached glyph's coverage rows put onto 32-bit
  * pixel rows in the text colour.
  *
- * The rows are whole groups of kGlyphGroup words, as the glyph cache pads
+ * The rows are whole quads of kGlyphQuad words, as the glyph cache pads
  * them (with coverage 0, which leaves a word as it is), so no row ends in a
- * partial group. Blending gives each word what blend_coverage_word
+ * partial quad: a quad is what one SSE register holds, and the finer the
+ * padding the fewer empty words a narrow glyph's rows carry. Blending gives each word what blend_coverage_word
  * (raster/span_kernels.h) gives it; a monochrome glyph's coverage is only 0
  * and 255 and is put as a select. Glyphs are put in the order given, so
  * where two overlap the later one is on top. The widest vectors the
@@ -21,14 +22,14 @@
 
 namespace kelvo::gdi::text {
 
-inline constexpr int kGlyphGroup = 8;
+inline constexpr int kGlyphQuad = 4;
 
 struct GlyphRows {
     std::uint32_t* dst = nullptr;  // the first row's first word
     std::ptrdiff_t dst_pitch = 0;  // words from one row to the next
     const std::uint8_t* coverage = nullptr;
     std::size_t coverage_pitch = 0;  // bytes from one coverage row to the next
-    std::size_t groups = 0;          // groups of kGlyphGroup words in each row
+    std::size_t quads = 0;           // quads of kGlyphQuad words in each row
     int rows = 0;
     // Coverage only 0 and 255: `pixel` put where it is 255, as a select.
     bool monochrome = false;
