@@ -45,14 +45,12 @@ using Recency = std::list<Entry>;
 struct GlyphStore {
     Recency recency;  // placed most recently first
     std::unordered_map<GlyphKey, Recency::iterator, KeyHash> index;
-    GlyphCacheStats stats;
-    std::uint64_t clock = 0;
-    std::uint64_t insertions = 0;  // slots stamped with an older count are stale
+    GlyphCacheStats stats;  // its hits leave out those of slots, which the clock counts
 };
 
-const Glyph* remember(GlyphStore& cache, const Glyph* glyph, GlyphSlot* slot) {
-    glyph->last_use = ++cache.clock;
-    if (slot) *slot = {glyph, cache.insertions};
+const Glyph* remember(const Glyph* glyph, GlyphSlot* slot) {
+    glyph->last_use = ++glyph_cache_clock.clock;
+    if (slot) *slot = {glyph, glyph_cache_clock.insertions};
     return glyph;
 }
 
@@ -67,13 +65,7 @@ std::size_t charge(const Glyph& glyph) {
 
 }  // namespace
 
-const Glyph* glyph_in_slot(GlyphSlot& slot) {
-    GlyphStore& cache = store();
-    if (!slot.glyph || slot.stamp != cache.insertions) return nullptr;
-    ++cache.stats.hits;
-    slot.glyph->last_use = ++cache.clock;
-    return slot.glyph;
-}
+GlyphCacheClock glyph_cache_clock;
 
 const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot) {
     if (slot) {
@@ -86,18 +78,18 @@ const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot) {
         return nullptr;
     }
     ++cache.stats.hits;
-    return remember(cache, &found->second->glyph, slot);
+    return remember(&found->second->glyph, slot);
 }
 
 const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot) {
     GlyphStore& cache = store();
-    ++cache.insertions;
+    ++glyph_cache_clock.insertions;
     glyph.coverage.shrink_to_fit();
     const std::size_t bytes = charge(glyph);
     while (!cache.recency.empty() && cache.stats.bytes + bytes > kGlyphCacheBudget) {
         Entry& oldest = cache.recency.back();
         if (oldest.glyph.last_use > oldest.placed) {
-            oldest.placed = ++cache.clock;  // used since it was placed: a second round
+            oldest.placed = ++glyph_cache_clock.clock;  // used since it was placed: a second round
             cache.recency.splice(cache.recency.begin(), cache.recency, std::prev(cache.recency.end()));
             continue;
         }
@@ -113,16 +105,18 @@ const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot) {
         cache.index.erase(existing);
         --cache.stats.glyphs;
     }
-    cache.recency.push_front(Entry{key, std::move(glyph), ++cache.clock});
+    cache.recency.push_front(Entry{key, std::move(glyph), ++glyph_cache_clock.clock});
     cache.index[key] = cache.recency.begin();
     cache.stats.bytes += bytes;
     ++cache.stats.glyphs;
-    return remember(cache, &cache.recency.front().glyph, slot);
+    return remember(&cache.recency.front().glyph, slot);
 }
 
 GlyphCacheStats glyph_cache_stats() {
     GdiLock lock;
-    return store().stats;
+    GlyphCacheStats stats = store().stats;
+    stats.hits += glyph_cache_clock.slot_hits;
+    return stats;
 }
 
 }  // namespace kelvo::gdi::text

@@ -49,8 +49,8 @@ struct GlyphKey {
 };
 
 // Coverage (0 none to 255 full), `width` x `height`, top row first, each row
-// `stride` bytes: the width padded with zero coverage to whole groups of
-// kGlyphGroup (glyph_blit.h), so that a row is drawn in whole groups. Pixel
+// `stride` bytes: the width padded with zero coverage to whole quads of
+// kGlyphQuad (glyph_blit.h), so that a row is drawn in whole quads. Pixel
 // (0, 0) lies at (left, top) from the glyph's origin on the baseline, in
 // device pixels (y down).
 struct Glyph {
@@ -82,9 +82,24 @@ struct GlyphCacheStats {
 // The cached glyph, or null (counted as a miss); `slot`, when given, is
 // tried first and remembers what is found.
 const Glyph* find_glyph(const GlyphKey& key, GlyphSlot* slot = nullptr);
+// The cache's counts a slot is checked against, owned by the cache and, as
+// all of it, used under the GDI lock. Apart from the cache so that the check
+// below is inline: it runs for every glyph of every line.
+struct GlyphCacheClock {
+    std::uint64_t clock = 0;       // counts every find, to order glyphs by use
+    std::uint64_t insertions = 0;  // slots stamped with an older count are stale
+    std::uint64_t slot_hits = 0;   // glyphs found through a slot
+};
+extern GlyphCacheClock glyph_cache_clock;
+
 // The glyph the slot remembers while it still holds, or null (then ask
 // find_glyph): no key to build or hash.
-const Glyph* glyph_in_slot(GlyphSlot& slot);
+inline const Glyph* glyph_in_slot(GlyphSlot& slot) {
+    if (!slot.glyph || slot.stamp != glyph_cache_clock.insertions) return nullptr;
+    ++glyph_cache_clock.slot_hits;
+    slot.glyph->last_use = ++glyph_cache_clock.clock;
+    return slot.glyph;
+}
 // Keeps a glyph (evicting others to stay within the budget); the pointer
 // stays valid until the next insertion. `slot`, when given, remembers it.
 const Glyph* keep_glyph(const GlyphKey& key, Glyph glyph, GlyphSlot* slot = nullptr);

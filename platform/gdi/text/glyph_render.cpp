@@ -115,11 +115,11 @@ void trim_empty_edges(Glyph& glyph) {
 }
 
 // Notes whether the glyph has partial coverage, and pads each row with zero
-// coverage to whole groups (glyph_blit.h).
+// coverage to whole quads (glyph_blit.h).
 void pad_rows(Glyph& glyph) {
     glyph.monochrome =
         std::all_of(glyph.coverage.begin(), glyph.coverage.end(), [](std::uint8_t c) { return c == 0 || c == 255; });
-    const int stride = (glyph.width + kGlyphGroup - 1) / kGlyphGroup * kGlyphGroup;
+    const int stride = (glyph.width + kGlyphQuad - 1) / kGlyphQuad * kGlyphQuad;
     glyph.stride = stride;
     if (stride == glyph.width) return;
     std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * static_cast<std::size_t>(glyph.height), 0);

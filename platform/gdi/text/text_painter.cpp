@@ -93,7 +93,7 @@ void blit_glyph(const Canvas& canvas, const Glyph& glyph, int origin_x, int orig
         // Whole padded rows fit within the clip, as nearly every glyph's do:
         // their zero padding leaves the words past the glyph as they are.
         pending.add({&pixel_at(canvas, static_cast<int>(x0), static_cast<int>(y0)), canvas.stride, coverage,
-                     static_cast<std::size_t>(glyph.stride), static_cast<std::size_t>(glyph.stride / kGlyphGroup),
+                     static_cast<std::size_t>(glyph.stride), static_cast<std::size_t>(glyph.stride / kGlyphQuad),
                      static_cast<int>(y1 - y0), glyph.monochrome});
     } else {
         pending.put();
@@ -147,6 +147,41 @@ void paint_glyph(const Canvas& canvas, RealizedFont& font, const CharGlyph& char
         return;
     }
     blit_glyph(canvas, *glyph, origin_x, origin_y, pending, pixel, changed);
+}
+
+// The ink box of the glyphs a line queued whole, kept as plain bounds while
+// the line is walked and made a box once at its end.
+struct InkBounds {
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    PixelBox box() const { return left < right ? PixelBox{left, top, right, bottom} : PixelBox{}; }
+};
+
+// Queues a cached glyph at (x, y) whose padded rows lie wholly within the
+// clip, as nearly every glyph of a line's does; false, doing nothing, for
+// any other, which paint_glyph then draws.
+bool queue_whole_glyph(const Canvas& canvas, const CharGlyph& character, long long x, int y, PendingGlyphs& pending,
+                       InkBounds& ink) {
+    const Glyph* glyph = glyph_in_slot(character.slot);
+    if (!glyph || glyph->too_large) return false;
+    if (glyph->height == 0 || glyph->width == 0) return true;  // a space: no ink
+    const long long left = x + glyph->left;
+    const long long top = static_cast<long long>(y) + glyph->top;
+    if (left < canvas.clip_left || left + glyph->stride > canvas.clip_right || top < canvas.clip_top ||
+        top + glyph->height > canvas.clip_bottom) {
+        return false;
+    }
+    const int column = static_cast<int>(left), row = static_cast<int>(top);
+    pending.add({&pixel_at(canvas, column, row), canvas.stride, glyph->coverage.data(),
+                 static_cast<std::size_t>(glyph->stride), static_cast<std::size_t>(glyph->stride / kGlyphQuad),
+                 glyph->height, glyph->monochrome});
+    ink.left = std::min(ink.left, column);
+    ink.top = std::min(ink.top, row);
+    ink.right = std::max(ink.right, column + glyph->width);
+    ink.bottom = std::max(ink.bottom, row + glyph->height);
+    return true;
 }
 
 int to_pixel(double value) {
@@ -232,14 +267,16 @@ PixelBox paint_text(const Canvas& canvas, RealizedFont& font, const TextLine& li
         // moves in whole pixels, so it is counted in integers.
         long long pen = static_cast<long long>(line.origin.x);
         const int baseline = to_pixel(line.origin.y);
+        InkBounds ink;
         for (std::size_t i = 0; i < characters.size(); ++i) {
             const CharGlyph& character = font.character(characters[i]);
-            if (character.face) {
+            if (character.face && !queue_whole_glyph(canvas, character, pen, baseline, pending, ink)) {
                 const int x = static_cast<int>(std::clamp<long long>(pen, INT_MIN, INT_MAX));
                 paint_glyph(canvas, font, character, x, baseline, pending, line.text_pixel, changed);
             }
             pen += advances[i];
         }
+        changed = united(changed, ink.box());
     } else {
         double pen = 0;
         for (std::size_t i = 0; i < characters.size(); ++i) {
