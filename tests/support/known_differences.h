@@ -142,6 +142,23 @@ inline constexpr char PatternLaidFromTheBlock[] =
     "from x = 142 back to 96 lands at x = 2 modulo 8, not 4); the platform lays a brush out from the brush "
     "origin whatever the call, as Wine does for plain blocks";
 
+inline constexpr char TransparentBltShrinksAsBlackOnWhite[] =
+    "TransparentBlt shrinking the source: Wine keeps the AND of the pixels that meet in one (BLACKONWHITE), "
+    "whatever the destination DC's stretching mode; the platform documents that TransparentBlt stretches as "
+    "COLORONCOLOR (BLACKONWHITE and WHITEONBLACK are taken as COLORONCOLOR), picking one of them, as Wine "
+    "does when enlarging";
+
+inline constexpr char AlphaBlendCarriesAnOverflowIntoTheNextByte[] =
+    "AlphaBlend with AC_SRC_ALPHA of a source that is not premultiplied (a colour byte above its alpha): where "
+    "the source byte plus the destination's remaining share exceeds 255, Wine carries the excess into the next "
+    "byte of the pixel, corrupting it; the stand-in keeps such a byte at 255";
+
+inline constexpr char AlphaBlendTakesAnyBlendFunction[] =
+    "AlphaBlend with a BLENDFUNCTION whose BlendOp is not AC_SRC_OVER, whose BlendFlags is not 0 or whose "
+    "AlphaFormat is neither 0 nor AC_SRC_ALPHA: Wine blends anyway; the platform documents the one operation, "
+    "flags that must be zero and the two formats, and the stand-in refuses the others (FALSE, "
+    "ERROR_INVALID_PARAMETER)";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

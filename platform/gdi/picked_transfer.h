@@ -1,0 +1,58 @@
+/*
+ * The shared body of TransparentBlt and AlphaBlend: a source block stretched
+ * by picking one source pixel for each destination pixel (as StretchBlt's
+ * COLORONCOLOR picks them: the last of a row's group, the first of a
+ * column's), and each destination row combined with its row of picked
+ * source pixels by the caller's row function.
+ *
+ * Both spans run from their first corner, included, to their second, not
+ * included (raster/stretch_axis.h); the destination is clipped to what may
+ * be written, the source to what may be read. The row function sees pixels
+ * as 32-bit words: a 1-bit surface's pixels as black (0) and white
+ * (0x00FFFFFF) words, and what it leaves in a 1-bit destination's words goes
+ * back as the nearer of black and white. A transfer within one surface reads
+ * a copy of it.
+ * Limits: call with the GDI lock held; throws std::bad_alloc.
+ * Depends on: gdi_objects.h, picked_rows.h, transform.h, raster/stretch_axis.h.
+ */
+#ifndef KELVO_PLATFORM_GDI_PICKED_TRANSFER_H
+#define KELVO_PLATFORM_GDI_PICKED_TRANSFER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/gdi_objects.h"
+
+namespace kelvo::gdi {
+
+struct PickedTransfer {
+    Target to;
+    POINT to_first{0, 0};   // device corner, included
+    POINT to_second{0, 0};  // device corner, not included
+    Target from;
+    POINT from_first{0, 0};
+    POINT from_second{0, 0};
+};
+
+// Fills the device corners and targets of a transfer of the logical
+// rectangle at (x, y) of the destination DC from the one at (source_x,
+// source_y) of the source DC, each through its DC's transform. Returns
+// ERROR_SUCCESS, or ERROR_INVALID_PARAMETER for a corner beyond the device range.
+DWORD picked_blocks(const DeviceContext& to, int x, int y, int width, int height, const DeviceContext& from,
+                    int source_x, int source_y, int source_width, int source_height, PickedTransfer& transfer);
+
+// Combines `count` destination pixels, in place, with as many source pixels.
+class RowCombiner {
+public:
+    virtual void combine(std::uint32_t* destination, const std::uint32_t* source, std::size_t count) const = 0;
+
+protected:
+    ~RowCombiner() = default;
+};
+
+// Transfers the block; returns the device area written (half-open), empty when none.
+RECT transfer_picked(const PickedTransfer& transfer, const RowCombiner& combiner);
+
+}  // namespace kelvo::gdi
+
+#endif
