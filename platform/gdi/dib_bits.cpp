@@ -10,7 +10,8 @@
  * count from the bottom of a bottom-up DIB (positive biHeight) and from the
  * top of a top-down one, as on the platform. The DIB and the bitmap share
  * their top-left pixel; DIB pixels that fall outside the bitmap are left
- * untouched (GetDIBits) or dropped (SetDIBits). GetDIBits does not count the
+ * untouched (GetDIBits; a row it writes whole has its padding zeroed) or
+ * dropped (SetDIBits). GetDIBits does not count the
  * rows outside the bitmap; SetDIBits counts every scan line it was given
  * within the DIB. A bitmap selected into a DC can be read and written; the
  * DC argument is only checked.
@@ -128,7 +129,10 @@ int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits
         const int y = bitmap_row(layout, scan, *bitmap);
         if (y < 0) continue;
         read_row(source, y, width, pixels.data());
-        encode_dib_row(*format, pixels.data(), pixels.size(), out + (scan - start) * layout.row_bytes);
+        std::uint8_t* row = out + (scan - start) * layout.row_bytes;
+        // A row the bitmap covers whole is written whole, its padding zero.
+        if (width == layout.width) std::memset(row, 0, layout.row_bytes);
+        encode_dib_row(*format, pixels.data(), pixels.size(), row);
         ++copied;
     }
     if (copied == 0) return fail(ERROR_INVALID_PARAMETER, 0);

@@ -159,6 +159,12 @@ inline constexpr char AlphaBlendTakesAnyBlendFunction[] =
     "flags that must be zero and the two formats, and the stand-in refuses the others (FALSE, "
     "ERROR_INVALID_PARAMETER)";
 
+inline constexpr char GetDIBitsWritesOtherBitfields[] =
+    "GetDIBits into a BI_BITFIELDS DIB: Wine writes other values than the caller's masks describe (a 16-bit "
+    "5-6-5 request gets 0 or 0x8000 for most colours, a 32-bit one with red and blue swapped gets BI_RGB's order); "
+    "the platform documents that the masks give each colour's bits, as SetDIBits and StretchDIBits read them "
+    "under Wine too";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";
