@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/picked_transfer.h"
@@ -99,14 +98,7 @@ BOOL WINAPI AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
     const Blend combiner(blend);
-    RECT written{};
-    try {
-        written = transfer_picked(transfer, combiner);
-    } catch (const std::bad_alloc&) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
-    }
-    if (transfer.to.notify && written.left < written.right) transfer.to.notify->damaged(written);
-    return TRUE;
+    return draw_picked(transfer, combiner);
 }
 
 }  // extern "C"

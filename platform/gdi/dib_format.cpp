@@ -150,22 +150,37 @@ void decode_dib_row(const DibFormat& format, const std::uint8_t* row, int x, std
         std::memcpy(out, row + first * 4, count * 4);
         return;
     }
+    if (bits == 24) {
+        const std::uint8_t* p = row + first * 3;
+        // A pixel's three bytes and the next pixel's first as one word, but for the last pixel, whose
+        // fourth byte may lie past the row.
+        std::size_t i = 0;
+        for (; i + 1 < count; ++i, p += 3) {
+            Word value;
+            std::memcpy(&value, p, 4);
+            out[i] = value & kColorMask;
+        }
+        if (i < count) out[i] = Word{p[2]} << 16 | Word{p[1]} << 8 | p[0];
+        return;
+    }
+    if (bits <= 8) {
+        const unsigned index_mask = (1u << bits) - 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t bit = (first + i) * static_cast<std::size_t>(bits);
+            const unsigned index = (row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & index_mask;
+            out[i] = index < format.table_size ? format.table[index] : 0;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = first + i;
-        if (bits <= 8) {
-            const std::size_t bit = at * static_cast<std::size_t>(bits);
-            const unsigned index = (row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & ((1u << bits) - 1);
-            out[i] = index < format.table_size ? format.table[index] : 0;
-        } else if (bits == 24) {
-            const std::uint8_t* p = row + at * 3;
-            out[i] = Word{p[2]} << 16 | Word{p[1]} << 8 | p[0];
-        } else if (bits == 16) {
-            out[i] = from_channels(format, Word{row[at * 2]} | Word{row[at * 2 + 1]} << 8);
+        Word value;
+        if (bits == 16) {
+            value = Word{row[at * 2]} | Word{row[at * 2 + 1]} << 8;
         } else {
-            Word value;
             std::memcpy(&value, row + at * 4, 4);
-            out[i] = from_channels(format, value);
         }
+        out[i] = from_channels(format, value);
     }
 }
 

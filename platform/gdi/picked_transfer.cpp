@@ -1,21 +1,23 @@
 /*
- * transfer_picked: see picked_transfer.h.
+ * picked_blocks, draw_picked: see picked_transfer.h.
  *
  * A 32-bit source row is read in place when the destination row takes it
  * one pixel for one, otherwise laid out into a buffer once per source row
  * (rows that enlarging repeats are laid out once).
  * Depends on: picked_transfer.h, picked_rows.h, pixel_format.h,
- * raster/stretch_axis.h, transform.h.
+ * raster/stretch_axis.h, transform.h, kernel/last_error.h.
  */
 #include "platform/gdi/picked_transfer.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/gdi/picked_rows.h"
 #include "platform/gdi/pixel_format.h"
 #include "platform/gdi/raster/stretch_axis.h"
 #include "platform/gdi/transform.h"
+#include "platform/kernel/last_error.h"
 #include "winbase.h"
 
 namespace kelvo::gdi {
@@ -29,25 +31,8 @@ void unpack_bits(const PixelRows& rows, int y, int x, std::size_t count, Word* o
     for (std::size_t i = 0; i < count; ++i) out[i] = rows.get_bit(x + static_cast<int>(i), y) ? kWhitePixel : 0;
 }
 
-}  // namespace
-
-DWORD picked_blocks(const DeviceContext& to, int x, int y, int width, int height, const DeviceContext& from,
-                    int source_x, int source_y, int source_width, int source_height, PickedTransfer& transfer) {
-    const auto corners = [](const XFORM& transform, int left, int top, int w, int h, POINT& first, POINT& second) {
-        return to_device(transform, left, top, first) &&
-               to_device(transform, static_cast<double>(left) + w, static_cast<double>(top) + h, second);
-    };
-    if (!corners(to.transform, x, y, width, height, transfer.to_first, transfer.to_second) ||
-        !corners(from.transform, source_x, source_y, source_width, source_height, transfer.from_first,
-                 transfer.from_second)) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    transfer.to = target_of(to);
-    transfer.from = target_of(from);
-    return ERROR_SUCCESS;
-}
-
-RECT transfer_picked(const PickedTransfer& transfer, const RowCombiner& combiner) {
+// Transfers the block; returns the device area written (half-open), empty when none.
+RECT transfer_rows(const PickedTransfer& transfer, const RowCombiner& combiner) {
     const Target& from = transfer.from;
     const RECT& clip = transfer.to.writable;
     const AxisSamples columns =
@@ -77,10 +62,11 @@ RECT transfer_picked(const PickedTransfer& transfer, const RowCombiner& combiner
     for (int y = rows.low; y < rows.high; ++y) {
         const int source_y = rows.from[static_cast<std::size_t>(y - rows.low)];
         if (source_y != picked_from) {
-            const Word* pixels = reinterpret_cast<const Word*>(source.row(source_y)) + read.low;
+            const Word* pixels = unpacked.data();
             if (mono_source) {
                 unpack_bits(source, source_y, read.low, read_count, unpacked.data());
-                pixels = unpacked.data();
+            } else {
+                pixels = reinterpret_cast<const Word*>(source.row(source_y)) + read.low;
             }
             if (layout.one_for_one()) {
                 picked = pixels;
@@ -101,6 +87,35 @@ RECT transfer_picked(const PickedTransfer& transfer, const RowCombiner& combiner
         }
     }
     return {columns.low, rows.low, columns.high, rows.high};
+}
+
+}  // namespace
+
+DWORD picked_blocks(const DeviceContext& to, int x, int y, int width, int height, const DeviceContext& from,
+                    int source_x, int source_y, int source_width, int source_height, PickedTransfer& transfer) {
+    const auto corners = [](const XFORM& transform, int left, int top, int w, int h, POINT& first, POINT& second) {
+        return to_device(transform, left, top, first) &&
+               to_device(transform, static_cast<double>(left) + w, static_cast<double>(top) + h, second);
+    };
+    if (!corners(to.transform, x, y, width, height, transfer.to_first, transfer.to_second) ||
+        !corners(from.transform, source_x, source_y, source_width, source_height, transfer.from_first,
+                 transfer.from_second)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    transfer.to = target_of(to);
+    transfer.from = target_of(from);
+    return ERROR_SUCCESS;
+}
+
+BOOL draw_picked(const PickedTransfer& transfer, const RowCombiner& combiner) {
+    RECT written{};
+    try {
+        written = transfer_rows(transfer, combiner);
+    } catch (const std::bad_alloc&) {
+        return kelvo::platform::fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+    }
+    if (transfer.to.notify && written.left < written.right) transfer.to.notify->damaged(written);
+    return TRUE;
 }
 
 }  // namespace kelvo::gdi

@@ -12,8 +12,9 @@
  * (0x00FFFFFF) words, and what it leaves in a 1-bit destination's words goes
  * back as the nearer of black and white. A transfer within one surface reads
  * a copy of it.
- * Limits: call with the GDI lock held; throws std::bad_alloc.
- * Depends on: gdi_objects.h, picked_rows.h, transform.h, raster/stretch_axis.h.
+ * Limits: call with the GDI lock held.
+ * Depends on: gdi_objects.h, picked_rows.h, transform.h, raster/stretch_axis.h,
+ * kernel/last_error.h.
  */
 #ifndef KELVO_PLATFORM_GDI_PICKED_TRANSFER_H
 #define KELVO_PLATFORM_GDI_PICKED_TRANSFER_H
@@ -50,8 +51,9 @@ protected:
     ~RowCombiner() = default;
 };
 
-// Transfers the block; returns the device area written (half-open), empty when none.
-RECT transfer_picked(const PickedTransfer& transfer, const RowCombiner& combiner);
+// Transfers the block and tells the destination's watcher the area written.
+// Returns TRUE, or FALSE with ERROR_NOT_ENOUGH_MEMORY as the last error.
+BOOL draw_picked(const PickedTransfer& transfer, const RowCombiner& combiner);
 
 }  // namespace kelvo::gdi
 

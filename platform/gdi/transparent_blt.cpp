@@ -21,7 +21,6 @@
  */
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/picked_transfer.h"
@@ -79,14 +78,7 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
         return fail(error, FALSE);
     }
     const CopyUnlessKey combiner(key_of(transparent, transfer.from.rows.bits_per_pixel));
-    RECT written{};
-    try {
-        written = transfer_picked(transfer, combiner);
-    } catch (const std::bad_alloc&) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
-    }
-    if (transfer.to.notify && written.left < written.right) transfer.to.notify->damaged(written);
-    return TRUE;
+    return draw_picked(transfer, combiner);
 }
 
 }  // extern "C"
