@@ -1,6 +1,10 @@
 /*
  * read_dib_format, use_default_table, decode_dib_row, encode_dib_row: see
  * dib_format.h.
+ *
+ * 24-bit rows, the usual format of pictures drawn with StretchDIBits, are
+ * spread to words eight pixels a step with AVX2 where the processor has it
+ * (chosen at run time), otherwise four pixels from three word loads.
  * Depends on: dib_format.h, dib_header.h, pixel_format.h.
  */
 #include "platform/gdi/dib_format.h"
@@ -9,6 +13,11 @@
 
 #include "platform/gdi/pixel_format.h"
 #include "winbase.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KELVO_DIB_FORMAT_AVX2 1
+#endif
 
 namespace kelvo::gdi {
 
@@ -74,6 +83,53 @@ std::size_t nearest_entry(const DibFormat& format, Word pixel) {
         }
     }
     return best;
+}
+
+// Four 24-bit pixels from three little-endian words: b g r b | g r b g | r b g r.
+inline void four_from_three_words(const std::uint8_t* p, Word* out) {
+    Word w[3];
+    std::memcpy(w, p, sizeof w);
+    out[0] = w[0] & kColorMask;
+    out[1] = w[0] >> 24 | (w[1] & 0xFFFFu) << 8;
+    out[2] = w[1] >> 16 | (w[2] & 0xFFu) << 16;
+    out[3] = w[2] >> 8;
+}
+
+#if defined(KELVO_DIB_FORMAT_AVX2)
+
+// Eight pixels a step: the twelve bytes of four pixels in each 128-bit half
+// spread to four words by one byte shuffle. Each half loads sixteen bytes,
+// so the step stops while more than 28 bytes of pixels are left to read.
+__attribute__((target("avx2"))) std::size_t decode_24_bit_avx2(const std::uint8_t* p, std::size_t count, Word* out) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::size_t i = 0;
+    for (; i + 10 <= count; i += 8, p += 24) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_shuffle_epi8(bytes, spread));
+    }
+    return i;
+}
+
+bool has_avx2() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+#endif
+
+void decode_24_bit_row(const std::uint8_t* p, std::size_t count, Word* out) {
+    std::size_t i = 0;
+#if defined(KELVO_DIB_FORMAT_AVX2)
+    if (has_avx2()) i = decode_24_bit_avx2(p, count, out);
+#endif
+    for (; i + 4 <= count; i += 4) four_from_three_words(p + i * 3, out + i);
+    for (; i < count; ++i) {
+        const std::uint8_t* pixel = p + i * 3;
+        out[i] = Word{pixel[2]} << 16 | Word{pixel[1]} << 8 | pixel[0];
+    }
 }
 
 }  // namespace
@@ -151,16 +207,7 @@ void decode_dib_row(const DibFormat& format, const std::uint8_t* row, int x, std
         return;
     }
     if (bits == 24) {
-        const std::uint8_t* p = row + first * 3;
-        // A pixel's three bytes and the next pixel's first as one word, but for the last pixel, whose
-        // fourth byte may lie past the row.
-        std::size_t i = 0;
-        for (; i + 1 < count; ++i, p += 3) {
-            Word value;
-            std::memcpy(&value, p, 4);
-            out[i] = value & kColorMask;
-        }
-        if (i < count) out[i] = Word{p[2]} << 16 | Word{p[1]} << 8 | p[0];
+        decode_24_bit_row(row + first * 3, count, out);
         return;
     }
     if (bits <= 8) {

@@ -34,7 +34,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "platform/gdi/block_transfer.h"
 #include "platform/gdi/dib_format.h"
@@ -82,12 +81,13 @@ public:
             target.rows = {32, first, layout.bottom_up ? -stride : stride, width, height};
             return target;
         }
-        converted_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        // NOTE: left uninitialised: every word is written before the transfer reads it.
+        converted_.reset(new Word[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
         for (int y = 0; y < height; ++y) {
             decode_dib_row(format_, row(area.top + y), area.left, static_cast<std::size_t>(width),
-                           converted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+                           converted_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
         }
-        target.rows = {32, reinterpret_cast<std::uint8_t*>(converted_.data()), static_cast<std::ptrdiff_t>(width) * 4,
+        target.rows = {32, reinterpret_cast<std::uint8_t*>(converted_.get()), static_cast<std::ptrdiff_t>(width) * 4,
                        width, height};
         return target;
     }
@@ -108,7 +108,7 @@ private:
     int first_scan_;
     int top_ = 0;
     int bottom_ = 0;
-    std::vector<Word> converted_;
+    std::unique_ptr<Word[]> converted_;
 };
 
 // Source corners further out than this are refused: the stretch works in the device range.

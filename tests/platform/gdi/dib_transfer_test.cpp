@@ -77,6 +77,30 @@ TEST(DibFormats, StretchDIBitsReadsEachFormat) {
     }
 }
 
+// 24-bit rows are read several pixels a step: every width up to a few
+// steps, from the first column and from the second, reads each pixel's three
+// bytes and nothing past the row (the buffer holds the row alone).
+TEST(DibFormats, StretchDIBitsReads24BitRowsOfEveryWidth) {
+    for (int width = 1; width <= 26; ++width) {
+        const auto row_bytes = static_cast<std::size_t>((width * 3 + 3) / 4 * 4);
+        std::vector<std::uint8_t> row(row_bytes);
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        DibInfo dib(width, 1, 24);
+        for (int first = 0; first < 2 && first < width; ++first) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", from column " << first);
+            const int count = width - first;
+            TestSurface destination(count, 1);
+            ASSERT_EQ(StretchDIBits(destination.dc(), 0, 0, count, 1, first, 0, count, 1, row.data(), dib.info(),
+                                    DIB_RGB_COLORS, SRCCOPY),
+                      1);
+            for (int x = 0; x < count; ++x) {
+                const std::uint8_t* p = row.data() + (first + x) * 3;
+                ASSERT_EQ(destination.at(x, 0), std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]) << x;
+            }
+        }
+    }
+}
+
 // Black, red, silver and grey: colours of both default tables.
 const std::uint32_t kTableColours[4] = {0x000000, 0xFF0000, 0xC0C0C0, 0x808080};
 
