@@ -20,7 +20,6 @@
  */
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/picked_transfer.h"
@@ -71,21 +70,14 @@ extern "C" {
 BOOL WINAPI AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
                        int source_width, int source_height, BLENDFUNCTION blend) {
     GdiLock lock;
-    std::shared_ptr<DeviceContext> to_dc = find_dc(dest);
-    std::shared_ptr<DeviceContext> from_dc = find_dc(source);
-    if (!to_dc || !from_dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 ||
-        (blend.AlphaFormat != 0 && blend.AlphaFormat != AC_SRC_ALPHA)) {
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    if (width < 0 || height < 0 || source_width < 0 || source_height < 0) {
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    if (width == 0 || height == 0 || source_width == 0 || source_height == 0) return TRUE;
+    const bool blend_valid = blend.BlendOp == AC_SRC_OVER && blend.BlendFlags == 0 &&
+                             (blend.AlphaFormat == 0 || blend.AlphaFormat == AC_SRC_ALPHA);
     PickedTransfer transfer;
-    if (DWORD error = picked_blocks(*to_dc, x, y, width, height, *from_dc, source_x, source_y, source_width,
-                                    source_height, transfer)) {
-        return fail(error, FALSE);
+    switch (open_picked(dest, x, y, width, height, source, source_x, source_y, source_width, source_height, blend_valid,
+                        transfer)) {
+        case PickedStart::failed: return FALSE;
+        case PickedStart::nothing_to_draw: return TRUE;
+        case PickedStart::draw: break;
     }
     const RECT from_block = normalized(transfer.from_first, transfer.from_second);
     const RECT& surface = transfer.from.readable;

@@ -1,5 +1,5 @@
 /*
- * picked_blocks, draw_picked: see picked_transfer.h.
+ * open_picked, draw_picked: see picked_transfer.h.
  *
  * A 32-bit source row is read in place when the destination row takes it
  * one pixel for one, otherwise laid out into a buffer once per source row
@@ -91,20 +91,28 @@ RECT transfer_rows(const PickedTransfer& transfer, const RowCombiner& combiner) 
 
 }  // namespace
 
-DWORD picked_blocks(const DeviceContext& to, int x, int y, int width, int height, const DeviceContext& from,
-                    int source_x, int source_y, int source_width, int source_height, PickedTransfer& transfer) {
+PickedStart open_picked(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                        int source_width, int source_height, bool parameters_valid, PickedTransfer& transfer) {
+    using kelvo::platform::fail;
+    std::shared_ptr<DeviceContext> to = find_dc(dest);
+    std::shared_ptr<DeviceContext> from = find_dc(source);
+    if (!to || !from) return fail(ERROR_INVALID_HANDLE, PickedStart::failed);
+    if (!parameters_valid || width < 0 || height < 0 || source_width < 0 || source_height < 0) {
+        return fail(ERROR_INVALID_PARAMETER, PickedStart::failed);
+    }
+    if (width == 0 || height == 0 || source_width == 0 || source_height == 0) return PickedStart::nothing_to_draw;
     const auto corners = [](const XFORM& transform, int left, int top, int w, int h, POINT& first, POINT& second) {
         return to_device(transform, left, top, first) &&
                to_device(transform, static_cast<double>(left) + w, static_cast<double>(top) + h, second);
     };
-    if (!corners(to.transform, x, y, width, height, transfer.to_first, transfer.to_second) ||
-        !corners(from.transform, source_x, source_y, source_width, source_height, transfer.from_first,
+    if (!corners(to->transform, x, y, width, height, transfer.to_first, transfer.to_second) ||
+        !corners(from->transform, source_x, source_y, source_width, source_height, transfer.from_first,
                  transfer.from_second)) {
-        return ERROR_INVALID_PARAMETER;
+        return fail(ERROR_INVALID_PARAMETER, PickedStart::failed);
     }
-    transfer.to = target_of(to);
-    transfer.from = target_of(from);
-    return ERROR_SUCCESS;
+    transfer.to = target_of(*to);
+    transfer.from = target_of(*from);
+    return PickedStart::draw;
 }
 
 BOOL draw_picked(const PickedTransfer& transfer, const RowCombiner& combiner) {

@@ -35,12 +35,17 @@ struct PickedTransfer {
     POINT from_second{0, 0};
 };
 
-// Fills the device corners and targets of a transfer of the logical
+enum class PickedStart { draw, nothing_to_draw, failed };
+
+// How TransparentBlt and AlphaBlend begin: both DCs found (else
+// ERROR_INVALID_HANDLE); the caller's own parameters valid and no size
+// negative (else ERROR_INVALID_PARAMETER); a zero size is nothing to draw.
+// Then fills the device corners and targets of a transfer of the logical
 // rectangle at (x, y) of the destination DC from the one at (source_x,
-// source_y) of the source DC, each through its DC's transform. Returns
-// ERROR_SUCCESS, or ERROR_INVALID_PARAMETER for a corner beyond the device range.
-DWORD picked_blocks(const DeviceContext& to, int x, int y, int width, int height, const DeviceContext& from,
-                    int source_x, int source_y, int source_width, int source_height, PickedTransfer& transfer);
+// source_y) of the source DC, each through its DC's transform (a corner
+// beyond the device range is ERROR_INVALID_PARAMETER). A failure sets the last error.
+PickedStart open_picked(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                        int source_width, int source_height, bool parameters_valid, PickedTransfer& transfer);
 
 // Combines `count` destination pixels, in place, with as many source pixels.
 class RowCombiner {

@@ -17,19 +17,16 @@
  * height (ERROR_INVALID_PARAMETER), since the call has no mirroring. A zero
  * size copies nothing and succeeds; a source block reaching past the
  * source's edge is clipped to it.
- * Depends on: picked_transfer.h, gdi_objects.h, pixel_format.h, kernel/last_error.h.
+ * Depends on: picked_transfer.h, gdi_objects.h, pixel_format.h.
  */
 #include <cstdint>
-#include <memory>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/picked_transfer.h"
 #include "platform/gdi/pixel_format.h"
-#include "platform/kernel/last_error.h"
 #include "winbase.h"
 
 using namespace kelvo::gdi;
-using kelvo::platform::fail;
 
 namespace {
 
@@ -65,17 +62,12 @@ extern "C" {
 BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
                            int source_width, int source_height, UINT transparent) {
     GdiLock lock;
-    std::shared_ptr<DeviceContext> to_dc = find_dc(dest);
-    std::shared_ptr<DeviceContext> from_dc = find_dc(source);
-    if (!to_dc || !from_dc) return fail(ERROR_INVALID_HANDLE, FALSE);
-    if (width < 0 || height < 0 || source_width < 0 || source_height < 0) {
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    if (width == 0 || height == 0 || source_width == 0 || source_height == 0) return TRUE;
     PickedTransfer transfer;
-    if (DWORD error = picked_blocks(*to_dc, x, y, width, height, *from_dc, source_x, source_y, source_width,
-                                    source_height, transfer)) {
-        return fail(error, FALSE);
+    switch (open_picked(dest, x, y, width, height, source, source_x, source_y, source_width, source_height, true,
+                        transfer)) {
+        case PickedStart::failed: return FALSE;
+        case PickedStart::nothing_to_draw: return TRUE;
+        case PickedStart::draw: break;
     }
     const CopyUnlessKey combiner(key_of(transparent, transfer.from.rows.bits_per_pixel));
     return draw_picked(transfer, combiner);
