@@ -4,9 +4,11 @@
  * side: BitBlt of 640x480 32-bit pixels with SRCCOPY, SRCINVERT and one
  * operation that needs all three operands (0x00E20746, DSPDxax), PatBlt of
  * 640x480 with PATINVERT and a solid brush, StretchBlt of 320x240 to 640x480
- * in COLORONCOLOR and HALFTONE, and a plain memcpy of the 640x480 pixels as
- * the yardstick for SRCCOPY. Prints microseconds per call, the median of 15
- * batches.
+ * in COLORONCOLOR and HALFTONE, TransparentBlt and AlphaBlend (a constant
+ * alpha, and premultiplied per-pixel alpha) of 640x480, StretchDIBits of a
+ * 640x480 DIB of 32 and of 24 bits, and a plain memcpy of the 640x480 pixels
+ * as the yardstick for SRCCOPY. Prints microseconds per call, the median of
+ * 15 batches.
  */
 #include <windows.h>
 
@@ -89,6 +91,42 @@ int main() {
                 }));
     std::printf("stretchblt_320x240_to_640x480_coloroncolor_us %.1f\n", median_us_per_call(10, stretch(COLORONCOLOR)));
     std::printf("stretchblt_320x240_to_640x480_halftone_us %.1f\n", median_us_per_call(5, stretch(HALFTONE)));
+    // About one pixel in four of the transparent colour.
+    for (int i = 0; i < kWidth * kHeight; i += 4) source.bits[i] = 0x00123456;
+    std::printf("transparentblt_640x480_us %.1f\n", median_us_per_call(20, [&] {
+                    TransparentBlt(destination.dc, 0, 0, kWidth, kHeight, source.dc, 0, 0, kWidth, kHeight, 0x563412);
+                }));
+    const auto alpha_blend = [&](const Surface& from, BYTE constant_alpha, BYTE format) {
+        return [&, constant_alpha, format] {
+            AlphaBlend(destination.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, kWidth, kHeight,
+                       BLENDFUNCTION{AC_SRC_OVER, 0, constant_alpha, format});
+        };
+    };
+    Surface premultiplied(kWidth, kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const std::uint32_t pixel = premultiplied.bits[i], alpha = pixel >> 24;
+        std::uint32_t scaled = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8) scaled |= ((pixel >> shift & 0xFF) * alpha / 255) << shift;
+        premultiplied.bits[i] = scaled;
+    }
+    std::printf("alphablend_640x480_constant_us %.1f\n", median_us_per_call(20, alpha_blend(source, 128, 0)));
+    std::printf("alphablend_640x480_per_pixel_us %.1f\n",
+                median_us_per_call(20, alpha_blend(premultiplied, 255, AC_SRC_ALPHA)));
+    std::printf("alphablend_640x480_per_pixel_constant_us %.1f\n",
+                median_us_per_call(20, alpha_blend(premultiplied, 128, AC_SRC_ALPHA)));
+    const auto stretch_dib = [&](int bits_per_pixel, const void* pixels) {
+        return [&, bits_per_pixel, pixels] {
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, static_cast<WORD>(bits_per_pixel),
+                              BI_RGB, 0, 0, 0, 0, 0};
+            StretchDIBits(destination.dc, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, pixels, &info, DIB_RGB_COLORS,
+                          SRCCOPY);
+        };
+    };
+    std::vector<std::uint8_t> rgb(std::size_t{kWidth} * 3 * kHeight);  // 1920-byte rows: no padding
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 131);
+    std::printf("stretchdibits_640x480_32bit_us %.1f\n", median_us_per_call(20, stretch_dib(32, source.bits)));
+    std::printf("stretchdibits_640x480_24bit_us %.1f\n", median_us_per_call(20, stretch_dib(24, rgb.data())));
     SelectObject(destination.dc, previous_brush);
     DeleteObject(brush);
     return 0;

@@ -88,7 +88,9 @@ write("gdi_dib", {
 # gdi_drawing: operations 0 DC, 1 bitmap, 2 pen, 3 brush, 4 font, 5 select,
 # 6 delete, 7 Ellipse, 8 BitBlt, 9 transform, 10 DC state, 11 GetObject,
 # 12 ExtCreatePen, 13 the other figures (a call byte, eight fields, points),
-# 14 text, 15 StretchBlt or PatBlt (two DCs, eight fields, operation, mode).
+# 14 text, 15 StretchBlt or PatBlt (two DCs, eight fields, operation, mode),
+# 16 TransparentBlt or AlphaBlend (two DCs, eight fields, how, colour or blend),
+# 17 a DIB call (DC, call, eight small fields, scan lines, operation, header, table, bits).
 
 
 def op(code, fmt="", *fields):
@@ -104,6 +106,25 @@ def figure(call, *fields, points=()):
     """Operation 13 on the first DC: the call, its eight fields (zeros after those given), small points."""
     fields = list(fields) + [0] * (8 - len(fields))
     return op(13, "BB8iB", 0, call, *fields, len(points)) + b"".join(struct.pack("<Bbb", 0, x, y) for x, y in points)
+
+
+def blend(how, value, to=0, source=1, fields=(0, 0, 32, 32, 0, 0, 16, 16)):
+    """Operation 16: TransparentBlt (how odd, value the colour) or AlphaBlend (bit 1 per-pixel, value the constant alpha)."""
+    return op(16, "BB8iBI", to, source, *fields, how, value)
+
+
+def dib_call(call, width, height, bits, fields, table=b"", start=0, lines=0, bitfields=False, size_index=0,
+             rop=0, dc=0):
+    """Operation 17: call 0 StretchDIBits, 1 SetDIBitsToDevice, 2 SetDIBits (field 6 the pool object), 3 GetDIBits;
+    a header of small sizes, `table` (entries or masks) and exactly the pixel bytes the fuzzer takes."""
+    shape = size_index | (0x20 if bitfields else 0)
+    fields = list(fields) + [0] * (8 - len(fields))
+    record = op(17, "BB8bHHI", dc, call, *fields, start, lines, rop)
+    record += struct.pack("<BBbBBHB", shape, width, height, [1, 4, 8, 16, 24, 32].index(bits), len(table) // 4,
+                          0, len(table) // 4) + table
+    rows = abs(height) if call == 0 else max(0, min(lines, abs(height) - start))
+    count = (width * bits + 31) // 32 * 4 * rows
+    return record + bytes((i * 37 + 11) & 0xFF for i in range(max(count, 1)))
 
 
 def text(call, string, x=2, y=2, options=0, length=-1, rect=(0, 0, 40, 40)):
@@ -146,6 +167,24 @@ write("gdi_drawing", {
                   text(4, b"measure", length=7) + text(6, b"") + text(7, b"", x=32, options=20) +
                   text(8, b"", options=6 | 24, x=3) + text(9, b"one &two\r\nthree", options=0x20000 | 0x10 | 0x8000) +
                   text(10, "wrap me".encode("utf-16-le"), options=0x20000 | 0x25 | 0x400) + text(11, b"A\0r\0i\0"),
+    # A transparent colour stretched, constant alpha, per-pixel alpha at half strength, and a 1-bit source.
+    "transparent_and_alpha": surfaces + op(10, "BBii", 1, 4, 3, 3) + blend(1, 0x000000) +
+                             blend(1, 0xA5A5A5, fields=(-4, 2, 40, 20, 2, 2, 9, 30)) + blend(0, 128) +
+                             blend(2, 255, fields=(3, 3, 9, 9, 0, 0, 16, 16)) + blend(2, 64) +
+                             op(1, "BBB", 8, 8, 0) + op(5, "BBB", 2, 2, 0) + blend(1, 0xFFFFFF, source=2) +
+                             blend(0, 200, source=2, fields=(0, 0, 8, 8, 0, 0, 8, 8)),
+    # Each format drawn and stretched (a table, bit fields, a V5 header, top-down rows), scan lines of a
+    # bottom-up DIB, and a bitmap written and read through a paletted DIB.
+    "dib_transfers": surfaces +
+                     dib_call(0, 5, 3, 1, (0, 0, 10, 6, 0, 0, 5, 3), table=bytes([0, 0, 0, 0, 255, 255, 255, 0])) +
+                     dib_call(0, 4, -4, 4, (2, 2, 4, 4, 1, 1, 2, 2), table=bytes(range(64)), rop=1) +
+                     dib_call(0, 3, 2, 8, (0, 0, 30, 30, 0, 0, 3, 2), table=bytes(range(12)), size_index=2) +
+                     dib_call(0, 3, 3, 16, (5, 5, 3, 3, 0, 0, 3, 3), bitfields=True,
+                              table=struct.pack("<III", 0xF800, 0x07E0, 0x001F)) +
+                     dib_call(0, 2, 2, 24, (0, 0, -6, 6, 0, 0, 2, 2)) +
+                     dib_call(1, 4, 6, 32, (1, 1, 4, 4, 0, 1), start=2, lines=3) +
+                     dib_call(2, 6, 6, 4, (0, 0, 0, 0, 0, 0, 0), table=bytes(range(0, 64, 1)), start=0, lines=6) +
+                     dib_call(3, 6, 6, 8, (0, 0, 0, 0, 0, 0, 0), table=bytes(16), start=1, lines=4),
 })
 
 # graphics_surface: operations 0 new surface, 1 copy, 2 resize, 3 select,

@@ -5,7 +5,10 @@
 // curves) with any points, counts and angles, every text call with any
 // string, length, options and format, BitBlt, StretchBlt and PatBlt between
 // the DCs with any rectangles, raster operation, stretching mode and brush
-// origin, any world transform and graphics mode,
+// origin, TransparentBlt and AlphaBlend with any colour and blend function,
+// a caller's DIB of any header and colour table drawn with StretchDIBits and
+// SetDIBitsToDevice or copied into and out of a bitmap with SetDIBits and
+// GetDIBits, any world transform and graphics mode,
 // pixels read and set. Handles come from a pool that keeps deleted ones, so
 // stale handles are used too. The input is a run of records, each an
 // operation byte and its fields (see fuzz/make_seeds.py).
@@ -15,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -318,6 +322,130 @@ void stretch_blt(State& state, ByteReader& in) {
                  kFalseFails);
 }
 
+// TransparentBlt with any colour, or AlphaBlend with a blend function that is
+// well-formed most of the time (any constant alpha, per-pixel or not) and any
+// bytes otherwise.
+void transparent_or_alpha_blend(State& state, ByteReader& in) {
+    HDC to = pick_dc(state, in.take<std::uint8_t>());
+    HDC from = pick_dc(state, in.take<std::uint8_t>());
+    int v[8];
+    for (int& value : v) value = in.take<std::int32_t>();
+    const std::uint8_t how = in.take<std::uint8_t>();
+    const std::uint32_t value = in.take<std::uint32_t>();
+    if (how & 1) {
+        call_checked([&] { return TransparentBlt(to, v[0], v[1], v[2], v[3], from, v[4], v[5], v[6], v[7], value); },
+                     kFalseFails);
+        return;
+    }
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(value), (how & 2) ? BYTE{AC_SRC_ALPHA} : BYTE{0}};
+    if (how & 4) std::memcpy(&blend, &value, sizeof blend);
+    call_checked([&] { return AlphaBlend(to, v[0], v[1], v[2], v[3], from, v[4], v[5], v[6], v[7], blend); },
+                 kFalseFails);
+}
+
+// The most bytes of pixels the fuzzer hands to a DIB call: the calls trust
+// the caller's buffer to hold what the header says, so the fuzzer gives
+// exactly that, and skips the call when it would be more.
+constexpr std::size_t kMaxDibBytes = std::size_t{1} << 18;
+// The sizes of BITMAPINFOHEADER and of its V4 and V5 extensions.
+constexpr DWORD kHeaderSizes[] = {40, 108, 124};
+// Room for the largest header and a full colour table after it.
+constexpr std::size_t kDibInfoBytes = 124 + 256 * sizeof(RGBQUAD);
+
+// A caller's BITMAPINFO from the input: the header's fields mostly in the
+// ranges the calls take (header sizes, bit counts, BI_RGB or BI_BITFIELDS,
+// small sizes either way up) and any value otherwise, then colour table
+// entries or bit field masks, the rest zero.
+std::vector<std::uint8_t> take_dib_info(ByteReader& in) {
+    static constexpr WORD kBitCounts[] = {1, 4, 8, 16, 24, 32};
+    std::vector<std::uint8_t> info(kDibInfoBytes);
+    BITMAPINFOHEADER header{};
+    const std::uint8_t shape = in.take<std::uint8_t>();
+    header.biSize = (shape & 3) == 3 ? in.take<std::uint32_t>() : kHeaderSizes[shape & 3];
+    if (shape & 4) {
+        header.biWidth = in.take<std::int32_t>();
+        header.biHeight = in.take<std::int32_t>();
+    } else {
+        header.biWidth = in.take<std::uint8_t>() % (kMaxSide + 1);
+        header.biHeight = in.take<std::int8_t>() % (kMaxSide + 1);
+    }
+    header.biPlanes = (shape & 8) ? in.take<std::uint16_t>() : WORD{1};
+    const std::uint8_t bit_count = in.take<std::uint8_t>();
+    header.biBitCount = bit_count >= 0xF0 ? WORD{bit_count} : kBitCounts[bit_count % 6];
+    header.biCompression = (shape & 0x10) ? in.take<std::uint32_t>() : (shape & 0x20) ? DWORD{BI_BITFIELDS} : DWORD{BI_RGB};
+    header.biClrUsed = (shape & 0x40) ? in.take<std::uint32_t>() : in.take<std::uint8_t>();
+    header.biSizeImage = in.take<std::uint16_t>();
+    std::memcpy(info.data(), &header, sizeof header);
+    // Table entries, or the three masks that follow a BITMAPINFOHEADER.
+    const std::size_t table_offset = std::min<std::size_t>(header.biSize, kHeaderSizes[2]);
+    const std::size_t given = std::size_t{in.take<std::uint8_t>()} * sizeof(RGBQUAD);
+    const std::size_t at = (shape & 0x20) ? sizeof(BITMAPINFOHEADER) : table_offset;
+    in.take_bytes(info.data() + at, std::min(given, info.size() - at));
+    return info;
+}
+
+// Bytes of `rows` rows of the header's DIB, rows padded to 32 bits; 0 when the
+// size is absurd or more than the fuzzer gives.
+std::size_t dib_rows_bytes(const BITMAPINFOHEADER& header, std::uint64_t rows) {
+    if (header.biWidth <= 0) return 0;
+    const std::uint64_t row_bytes = (std::uint64_t{static_cast<std::uint32_t>(header.biWidth)} * header.biBitCount + 31) / 32 * 4;
+    if (rows != 0 && row_bytes > kMaxDibBytes / rows) return 0;
+    return static_cast<std::size_t>(row_bytes * rows);
+}
+
+// Scan lines start..start+lines-1 that lie within the header's image.
+std::uint64_t held_scan_lines(const BITMAPINFOHEADER& header, UINT start, UINT lines) {
+    const std::uint64_t height = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(header.biHeight)));
+    return start >= height ? 0 : std::min<std::uint64_t>(lines, height - start);
+}
+
+// StretchDIBits (any operation, the DC's stretching mode), SetDIBitsToDevice
+// (any scan lines), SetDIBits or GetDIBits with a pool bitmap, with a DIB from
+// the input and a pixel buffer of exactly the rows its header implies.
+void dib_call(State& state, ByteReader& in) {
+    HDC dc = pick_dc(state, in.take<std::uint8_t>());
+    const std::uint8_t call = in.take<std::uint8_t>();
+    int v[8];
+    for (int& value : v) value = in.take<std::int8_t>() * ((call & 0x80) ? 0x1000000 : 1);
+    const UINT start = in.take<std::uint16_t>();
+    const UINT lines = in.take<std::uint16_t>();
+    const UINT usage = (call & 0x40) ? in.take<std::uint8_t>() : UINT{DIB_RGB_COLORS};
+    const DWORD operation = raster_operation(in.take<std::uint32_t>());
+    std::vector<std::uint8_t> info_bytes = take_dib_info(in);
+    auto* info = reinterpret_cast<BITMAPINFO*>(info_bytes.data());
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const std::uint64_t rows = (call % 4 == 0) ? held_scan_lines(header, 0, 0xFFFFFFFFu) : held_scan_lines(header, start, lines);
+    const std::size_t bytes = dib_rows_bytes(header, rows);
+    if (bytes == 0 && rows != 0 && header.biWidth > 0) return;  // more than the fuzzer gives
+    // NOTE: a buffer of exactly the implied size (one byte when none is implied), so any overread shows.
+    std::vector<std::uint8_t> bits(std::max<std::size_t>(bytes, 1));
+    in.take_bytes(bits.data(), bits.size());
+    const void* pixels = (call & 0x20) ? nullptr : bits.data();
+    switch (call % 4) {
+        case 0:
+            StretchDIBits(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], pixels, info, usage, operation);
+            break;
+        case 1: SetDIBitsToDevice(dc, v[0], v[1], static_cast<DWORD>(v[2]), static_cast<DWORD>(v[3]), v[4], v[5], start, lines, pixels, info, usage); break;
+        case 2: {
+            const auto bitmap = static_cast<HBITMAP>(pick_object(state, static_cast<std::uint8_t>(v[6])));
+            call_checked([&] { return SetDIBits(dc, bitmap, start, lines, pixels, info, usage); }, kZeroFails);
+            break;
+        }
+        default: {
+            const auto bitmap = static_cast<HBITMAP>(pick_object(state, static_cast<std::uint8_t>(v[6])));
+            const std::vector<std::uint8_t> info_before = info_bytes;
+            std::fill(bits.begin(), bits.end(), std::uint8_t{0});
+            void* out = (call & 0x20) ? nullptr : bits.data();
+            if (!call_checked([&] { return GetDIBits(dc, bitmap, start, lines, out, info, usage); }, kZeroFails)) {
+                require(info_bytes == info_before, "a failing GetDIBits leaves the caller's header as it was");
+                require(std::all_of(bits.begin(), bits.end(), [](std::uint8_t b) { return b == 0; }),
+                        "a failing GetDIBits writes no pixels");
+            }
+            break;
+        }
+    }
+}
+
 void set_transform(State& state, ByteReader& in) {
     HDC dc = pick_dc(state, in.take<std::uint8_t>());
     const int mode = in.take<std::int32_t>();
@@ -491,7 +619,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.dc_live[i] = state.dcs[i] != nullptr;
     }
     while (!in.empty()) {
-        switch (in.take<std::uint8_t>() % 16) {
+        switch (in.take<std::uint8_t>() % 18) {
             case 0: make_dc(state, in); break;
             case 1: make_bitmap(state, in); break;
             case 2: make_pen(state, in); break;
@@ -507,6 +635,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 12: make_extended_pen(state, in); break;
             case 14: text(state, in); break;
             case 15: stretch_blt(state, in); break;
+            case 16: transparent_or_alpha_blend(state, in); break;
+            case 17: dib_call(state, in); break;
             default: figure(state, in); break;
         }
     }

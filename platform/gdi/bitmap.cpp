@@ -59,7 +59,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
     }
     if (section) return fail(ERROR_NOT_SUPPORTED, static_cast<HBITMAP>(nullptr));
     DibLayout layout;
-    if (DWORD error = check_dib_header(info->bmiHeader, false, layout)) {
+    if (DWORD error = check_dib_header(info->bmiHeader, DibFormats::thirty_two, layout)) {
         return fail(error, static_cast<HBITMAP>(nullptr));
     }
 

@@ -6,8 +6,8 @@
  * the row, and the operation's row kernel combines them with the destination.
  * A 1-bit destination row is unpacked into words of all zeros or all ones and
  * packed again, so the same kernels serve it.
- * Depends on: block_transfer.h, pixel_format.h, raster/ternary_rop.h,
- * raster/stretch_axis.h.
+ * Depends on: block_transfer.h, picked_rows.h, pixel_format.h,
+ * raster/ternary_rop.h, raster/stretch_axis.h.
  */
 #include "platform/gdi/block_transfer.h"
 
@@ -16,10 +16,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "platform/gdi/picked_rows.h"
 #include "platform/gdi/pixel_format.h"
 #include "platform/gdi/raster/stretch_axis.h"
 #include "platform/gdi/raster/ternary_rop.h"
@@ -243,27 +240,6 @@ RECT one_for_one(const BlockTransfer& transfer, const Conversion& conversion) {
     return rect_of(columns, rows);
 }
 
-// A private copy of a surface's pixels, for stretching within one surface.
-struct Snapshot {
-    std::vector<std::uint8_t> bytes;
-    PixelRows rows;
-
-    explicit Snapshot(const PixelRows& source) {
-        const std::size_t row_bytes = source.bits_per_pixel == 32 ? static_cast<std::size_t>(source.width) * 4
-                                                                  : (static_cast<std::size_t>(source.width) + 7) / 8;
-        const std::size_t stride = (row_bytes + 3) / 4 * 4;
-        bytes.resize(stride * static_cast<std::size_t>(source.height));
-        rows = {source.bits_per_pixel, bytes.data(), static_cast<std::ptrdiff_t>(stride), source.width, source.height};
-        for (int y = 0; y < source.height; ++y) std::memcpy(rows.row(y), source.row(y), row_bytes);
-    }
-};
-
-// The source columns a destination row of samples reads, as one run.
-AxisRange columns_read(const AxisSamples& columns) {
-    return {*std::min_element(columns.from.begin(), columns.from.end()),
-            *std::max_element(columns.to.begin(), columns.to.end()) + 1};
-}
-
 // The two axes of a stretch that samples the source.
 struct SampledAxes {
     AxisSamples columns;
@@ -279,78 +255,6 @@ SampledAxes sample_axes(const BlockTransfer& transfer, GroupPick column_pick, Gr
             sample_axis({transfer.to_first.y, transfer.to_second.y}, {transfer.from_first.y, transfer.from_second.y},
                         {clip.top, clip.bottom}, {from.readable.top, from.readable.bottom}, row_pick)};
 }
-
-// How a row of samples is laid out from its source row: runs of one source
-// pixel repeated, and stretches of neighbouring source pixels each doubled
-// (an enlargement by two), which go four pixels at a time.
-class RowLayout {
-public:
-    RowLayout(const AxisSamples& columns, int read_low) : count_(columns.from.size()) {
-        std::vector<Run> runs;
-        for (const int x : columns.from) {
-            const auto offset = static_cast<std::uint32_t>(x - read_low);
-            if (!runs.empty() && runs.back().offset == offset) {
-                ++runs.back().length;
-            } else {
-                runs.push_back({offset, 1, false});
-            }
-        }
-        for (std::size_t r = 0; r < runs.size();) {
-            std::size_t doubled = 0;
-            while (r + doubled < runs.size() && runs[r + doubled].length == 2 &&
-                   runs[r + doubled].offset == runs[r].offset + doubled) {
-                ++doubled;
-            }
-            if (doubled >= 4) {
-                doubled -= doubled % 4;
-                runs_.push_back({runs[r].offset, static_cast<std::uint32_t>(doubled), true});
-                r += doubled;
-            } else {
-                runs_.push_back(runs[r++]);
-            }
-        }
-    }
-
-    // Lays the row out from `pixels` (the source row from read_low on).
-    void expand(Word* out, const Word* pixels) const {
-        std::size_t at = 0;
-        for (const Run& run : runs_) {
-#if defined(__SSE2__)
-            if (run.doubled) {
-                for (std::uint32_t i = 0; i < run.length; i += 4, at += 8) {
-                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + run.offset + i));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi32(four, four));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 4), _mm_unpackhi_epi32(four, four));
-                }
-                continue;
-            }
-            // A run of up to four as one store of four (the next run's store
-            // writes over the rest).
-            if (run.length <= 4 && at + 4 <= count_) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
-                                 _mm_set1_epi32(static_cast<int>(pixels[run.offset])));
-                at += run.length;
-                continue;
-            }
-#endif
-            if (run.doubled) {
-                for (std::uint32_t i = 0; i < run.length; ++i, at += 2) out[at] = out[at + 1] = pixels[run.offset + i];
-                continue;
-            }
-            for (std::uint32_t i = 0; i < run.length; ++i) out[at++] = pixels[run.offset];
-        }
-    }
-
-private:
-    // One source pixel `length` times, or `length` source pixels from `offset` each twice.
-    struct Run {
-        std::uint32_t offset;
-        std::uint32_t length;
-        bool doubled;
-    };
-    std::size_t count_;
-    std::vector<Run> runs_;
-};
 
 // COLORONCOLOR: each destination pixel one source pixel.
 RECT stretch_picked(const BlockTransfer& transfer, const PixelRows& source, const Conversion& conversion) {
@@ -532,8 +436,8 @@ RECT transfer_block(const BlockTransfer& transfer) {
     if (from_size.x == 0 || from_size.y == 0) return {};
     if (to_size.x == from_size.x && to_size.y == from_size.y) return one_for_one(transfer, conversion);
 
-    std::unique_ptr<Snapshot> snapshot;
-    if (transfer.from->rows.top == transfer.to.rows.top) snapshot = std::make_unique<Snapshot>(transfer.from->rows);
+    std::unique_ptr<SurfaceCopy> snapshot;
+    if (transfer.from->rows.top == transfer.to.rows.top) snapshot = std::make_unique<SurfaceCopy>(transfer.from->rows);
     const PixelRows& source = snapshot ? snapshot->rows : transfer.from->rows;
     int mode = transfer.stretch_mode;
     if (mode == HALFTONE && transfer.to.rows.bits_per_pixel == 1) mode = COLORONCOLOR;

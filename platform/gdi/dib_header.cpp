@@ -19,16 +19,26 @@ constexpr DWORD kV5HeaderSize = 124;
 
 bool is_known_bit_count(WORD bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
+bool is_taken(const BITMAPINFOHEADER& header, DibFormats formats) {
+    const WORD bits = header.biBitCount;
+    switch (formats) {
+        case DibFormats::thirty_two: return bits == 32 && header.biCompression == BI_RGB;
+        case DibFormats::thirty_two_or_one: return (bits == 32 || bits == 1) && header.biCompression == BI_RGB;
+        case DibFormats::every:
+            return header.biCompression == BI_RGB || (header.biCompression == BI_BITFIELDS && (bits == 16 || bits == 32));
+    }
+    return false;
+}
+
 }  // namespace
 
-DWORD check_dib_header(const BITMAPINFOHEADER& header, bool allow_monochrome, DibLayout& layout) {
+DWORD check_dib_header(const BITMAPINFOHEADER& header, DibFormats formats, DibLayout& layout) {
     if (header.biSize != kInfoHeaderSize && header.biSize != kV4HeaderSize && header.biSize != kV5HeaderSize) {
         return ERROR_INVALID_PARAMETER;
     }
     if (header.biPlanes != 1 || !is_known_bit_count(header.biBitCount)) return ERROR_INVALID_PARAMETER;
     if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT_MIN) return ERROR_INVALID_PARAMETER;
-    const bool supported_bits = header.biBitCount == 32 || (allow_monochrome && header.biBitCount == 1);
-    if (!supported_bits || header.biCompression != BI_RGB) return ERROR_NOT_SUPPORTED;
+    if (!is_taken(header, formats)) return ERROR_NOT_SUPPORTED;
 
     const auto width = static_cast<std::size_t>(header.biWidth);
     const auto height = static_cast<std::size_t>(std::abs(header.biHeight));
@@ -38,6 +48,7 @@ DWORD check_dib_header(const BITMAPINFOHEADER& header, bool allow_monochrome, Di
     layout.height = static_cast<int>(height);
     layout.bottom_up = header.biHeight > 0;
     layout.bits_per_pixel = header.biBitCount;
+    layout.compression = header.biCompression;
     layout.row_bytes = dword_aligned_row_bytes(width, header.biBitCount);
     layout.image_bytes = layout.row_bytes * height;
     return ERROR_SUCCESS;

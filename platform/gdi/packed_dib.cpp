@@ -23,7 +23,7 @@ DWORD read_packed_dib(const std::uint8_t* data, std::size_t size, Pattern& patte
     BITMAPINFOHEADER header;
     std::memcpy(&header, data, sizeof header);
     DibLayout layout;
-    if (DWORD error = check_dib_header(header, false, layout)) return error;
+    if (DWORD error = check_dib_header(header, DibFormats::thirty_two, layout)) return error;
     if (header.biClrUsed > kMaxColorTableEntries) return ERROR_INVALID_PARAMETER;
     const std::size_t bits_offset = header.biSize + header.biClrUsed * sizeof(RGBQUAD);
     if (size < bits_offset || size - bits_offset < layout.image_bytes) return ERROR_INVALID_PARAMETER;

@@ -181,6 +181,7 @@ extern "C" {
 
 /* Bitmaps. */
 #define BI_RGB 0L
+#define BI_BITFIELDS 3L
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 
@@ -482,6 +483,17 @@ typedef struct tagBITMAPINFO {
     RGBQUAD bmiColors[1];
 } BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
 
+/* AlphaBlend's blend function. */
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+
+typedef struct _BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+} BLENDFUNCTION, *PBLENDFUNCTION;
+
 /* Device contexts and objects. */
 HDC WINAPI CreateCompatibleDC(HDC dc);
 BOOL WINAPI DeleteDC(HDC dc);
@@ -499,6 +511,13 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void
                                 DWORD offset);
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void *bits);
 int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
+int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits, const BITMAPINFO *info,
+                     UINT usage);
+int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int source_x, int source_y,
+                             UINT start, UINT lines, const void *bits, const BITMAPINFO *info, UINT usage);
+int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int source_y,
+                         int source_width, int source_height, const void *bits, const BITMAPINFO *info, UINT usage,
+                         DWORD rop);
 
 /* Pens, brushes, fonts, palettes. */
 HPEN WINAPI CreatePen(int style, int width, COLORREF color);
@@ -587,6 +606,10 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop);
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
                        int source_width, int source_height, DWORD rop);
+BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                           int source_width, int source_height, UINT transparent);
+BOOL WINAPI AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+                       int source_width, int source_height, BLENDFUNCTION blend);
 int WINAPI SetStretchBltMode(HDC dc, int mode);
 int WINAPI GetStretchBltMode(HDC dc);
 BOOL WINAPI SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous);

@@ -149,6 +149,29 @@ inline constexpr char PatternShiftedInSourceBlocks[] =
     "destination y), so it stays in place only when both are multiples of four); the platform lays a brush "
     "out from the brush origin whatever the call, as Wine does when no source takes part";
 
+inline constexpr char TransparentBltShrinksAsBlackOnWhite[] =
+    "TransparentBlt shrinking the source: Wine keeps the AND of the pixels that meet in one (BLACKONWHITE), "
+    "whatever the destination DC's stretching mode; the platform documents that TransparentBlt stretches as "
+    "COLORONCOLOR (BLACKONWHITE and WHITEONBLACK are taken as COLORONCOLOR), picking one of them, as Wine "
+    "does when enlarging";
+
+inline constexpr char AlphaBlendCarriesAnOverflowIntoTheNextByte[] =
+    "AlphaBlend with AC_SRC_ALPHA of a source that is not premultiplied (a colour byte above its alpha): where "
+    "the source byte plus the destination's remaining share exceeds 255, Wine carries the excess into the next "
+    "byte of the pixel, corrupting it; the stand-in keeps such a byte at 255";
+
+inline constexpr char AlphaBlendTakesAnyBlendFunction[] =
+    "AlphaBlend with a BLENDFUNCTION whose BlendOp is not AC_SRC_OVER, whose BlendFlags is not 0 or whose "
+    "AlphaFormat is neither 0 nor AC_SRC_ALPHA: Wine blends anyway; the platform documents the one operation, "
+    "flags that must be zero and the two formats, and the stand-in refuses the others (FALSE, "
+    "ERROR_INVALID_PARAMETER)";
+
+inline constexpr char GetDIBitsWritesOtherBitfields[] =
+    "GetDIBits into a BI_BITFIELDS DIB: Wine writes other values than the caller's masks describe (a 16-bit "
+    "5-6-5 request gets 0 or 0x8000 for most colours, a 32-bit one with red and blue swapped gets BI_RGB's order); "
+    "the platform documents that the masks give each colour's bits, as SetDIBits and StretchDIBits read them "
+    "under Wine too";
+
 inline constexpr char DeleteObjectOfSelectedBrushSucceeds[] =
     "DeleteObject of a brush still selected into a DC: Wine deletes it and returns TRUE, "
     "Windows refuses while the brush is selected";

@@ -206,7 +206,13 @@ const BadCall kBadCalls[] = {
          return GetDIBits(h.dc, h.bitmap, 0, 4, scratch, &info, DIB_PAL_COLORS) == 0;
      },
      ERROR_NOT_SUPPORTED},
-    {"GetDIBits 24 bits", [](const Handles& h) { return dib_bits_refused(h, [](auto& b) { b.biBitCount = 24; }); },
+    {"GetDIBits run-length encoded",
+     [](const Handles& h) {
+         return dib_bits_refused(h, [](auto& b) {
+             b.biBitCount = 8;
+             b.biCompression = 1;  // run-length encoded, 8 bits
+         });
+     },
      ERROR_NOT_SUPPORTED},
     {"GetDIBits zero bits with a buffer",
      [](const Handles& h) { return dib_bits_refused(h, [](auto& b) { b.biBitCount = 0; }); }, ERROR_INVALID_PARAMETER},
