@@ -313,15 +313,16 @@ std::vector<Case> library_cases() {
     cases.push_back({"png gray 16 bits", png_bytes(gray, PngLayout::gray16), premultiplied(gray), 9, 5, 0});
     cases.push_back({"png palette with transparency", png_bytes(holed, PngLayout::palette_with_transparency),
                      premultiplied(holed), 9, 5, 0});
-    // JPEG: blocks of one colour each, which come back close whatever the encoder's chroma sampling.
-    Picture blocks{16, 8, {}};
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 16; ++x) blocks.pixels.push_back(x < 8 ? 0xFFC83C28u : 0xFF3C78DCu);
+    // JPEG: blocks of one colour, each a whole 16 x 16 coding unit, which come back close
+    // whatever the encoder's chroma sampling.
+    Picture blocks{32, 16, {}};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) blocks.pixels.push_back(x < 16 ? 0xFFC83C28u : 0xFF3C78DCu);
     }
     Picture gray_blocks = blocks;
     for (std::uint32_t& p : gray_blocks.pixels) p = 0xFF000000u | ((p >> 8) & 0xFF) * 0x010101u;
-    cases.push_back({"jpeg", jpeg_bytes(blocks, false), premultiplied(blocks), 16, 8, 12});
-    cases.push_back({"jpeg gray", jpeg_bytes(gray_blocks, true), premultiplied(gray_blocks), 16, 8, 3});
+    cases.push_back({"jpeg", jpeg_bytes(blocks, false), premultiplied(blocks), 32, 16, 12});
+    cases.push_back({"jpeg gray", jpeg_bytes(gray_blocks, true), premultiplied(gray_blocks), 32, 16, 3});
     cases.push_back({"gif on its screen", gif_bytes(holed, 2, 1, 12, 8), premultiplied(screen), 12, 8, 0});
     return cases;
 }
