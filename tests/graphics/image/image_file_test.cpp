@@ -172,7 +172,8 @@ std::vector<std::uint8_t> bmp_bytes(const BmpSpec& spec) {
             const std::uint32_t v = spec.value(x, y);
             if (spec.bits < 8) {
                 const int per_byte = 8 / spec.bits;
-                line[static_cast<std::size_t>(x / per_byte)] |=
+                // By bit position, so that an odd bit count (a bad file) stays within the row too.
+                line[static_cast<std::size_t>(x * spec.bits / 8)] |=
                     static_cast<std::uint8_t>(v << (8 - spec.bits * (x % per_byte + 1)));
             } else {
                 for (int i = 0; i < spec.bits / 8; ++i) {
