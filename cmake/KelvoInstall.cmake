@@ -42,7 +42,7 @@ if(WIN32)
   # As graphics/CMakeLists.txt links them.
   set(KELVO_PC_REQUIRES "")
   set(KELVO_PC_CFLAGS "-I\${includedir}")
-  set(KELVO_PC_LIBS "-L\${libdir} -lgraphics -lkernel32 -luser32 -lgdi32 -lshell32 -lole32 \${cxx_runtime}")
+  set(KELVO_PC_LIBS "-L\${libdir} -lgraphics -lkernel32 -luser32 -lgdi32 -lshell32 -lole32 -lwindowscodecs \${cxx_runtime}")
   # As cmake/mingw-w64.cmake links every program: -static, since the static
   # C++ runtime alone still needs the threads library's DLL beside the .exe.
   set(KELVO_PC_CXX_RUNTIME "")
@@ -51,9 +51,10 @@ if(WIN32)
   endif()
 else()
   # As platform/ links them: Threads, X11 with Xext and xcb (display/), FreeType
-  # and fontconfig (gdi/text/), the dynamic loader (console/). X11's own .pc
+  # and fontconfig (gdi/text/), the dynamic loader (console/); libpng,
+  # libjpeg and giflib (graphics/image/; giflib has no .pc file). X11's own .pc
   # files are used where this machine has them; CMake found X11 without them.
-  set(KELVO_PC_REQUIRES "freetype2 fontconfig")
+  set(KELVO_PC_REQUIRES "freetype2 fontconfig libpng libjpeg")
   set(x11_libs "")
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(KELVO_PC_X11 QUIET x11 xext xcb)
@@ -63,7 +64,7 @@ else()
     set(x11_libs " -lX11 -lXext -lxcb")
   endif()
   set(KELVO_PC_CFLAGS "-I\${includedir} -I\${includedir}/kelvo/platform")
-  set(KELVO_PC_LIBS "-L\${libdir} -lgraphics -lkelvo_platform${x11_libs}")
+  set(KELVO_PC_LIBS "-L\${libdir} -lgraphics -lkelvo_platform${x11_libs} -lgif")
   foreach(lib IN LISTS CMAKE_DL_LIBS)
     string(APPEND KELVO_PC_LIBS " -l${lib}")
   endforeach()

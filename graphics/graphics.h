@@ -5,7 +5,10 @@
 // every screen drawing also goes to and from which the window repaints. Key
 // presses in the window reach the console; mouse messages are queued.
 //
-// No call reports an error, and none crashes on a misuse. With no window
+// No drawing call reports an error, and none crashes on a misuse; the
+// image-file calls and read_surface say whether they succeeded and leave the
+// reason in the platform's last error (GetLastError), which describe_error
+// puts into words. With no window
 // (before the first graph_open, after a graph_open that returned null, after
 // graph_close) the screen is still the target: drawing then reaches only the
 // window surface, which has no size before the first window and which the
@@ -236,6 +239,57 @@ UINT read_text_align();
 // after reset_defaults.
 void set_text_spacing(int extra);
 int read_text_spacing();
+
+// Surfaces on the current target. put_surface copies all of `source` with its
+// top left corner at (x, y); put_surface_part the width x height block of it
+// from (source_x, source_y). `raster_op` is how its pixels meet those already
+// there: any of the 256 ternary raster operations: SRCCOPY replaces them,
+// SRCAND ands, SRCPAINT ors, SRCINVERT xors (twice undoes itself),
+// NOTSRCCOPY copies inverted, ... (those with a pattern use the fill style).
+// stretch_surface draws all of `source` into the rectangle between two
+// corners (both included, in either order), pixels repeated or dropped. A
+// source without pixels draws nothing; the source may be the target itself.
+void put_surface(int x, int y, const Surface& source, DWORD raster_op = SRCCOPY);
+void put_surface_part(int x, int y, const Surface& source, int source_x, int source_y, int width, int height,
+                      DWORD raster_op = SRCCOPY);
+void stretch_surface(int x1, int y1, int x2, int y2, const Surface& source, DWORD raster_op = SRCCOPY);
+// The target's pixels between two corners (both included, in either order;
+// what lies off the target reads black) become `destination`'s size and
+// pixels, its drawing state kept. False, `destination` untouched, when it
+// cannot take that size (ERROR_NOT_ENOUGH_MEMORY: also for more than 256 MiB
+// of pixels). On the screen the pixels are the window surface's.
+bool read_surface(Surface& destination, int x1, int y1, int x2, int y2);
+
+// Image files. load_image reads a BMP, PNG, JPEG or GIF file (the first frame,
+// on the file's logical screen) into `destination`, which takes the image's
+// size, or width x height when they are given, the image then scaled with
+// averaging (a zero side follows the other by the image's aspect ratio).
+// Pixels are 0xAARRGGBB words: an image's transparency is kept in the top byte
+// (0xFF opaque) with the colours premultiplied by it, so a transparent pixel
+// puts as black. A narrow path is UTF-8 on POSIX and in the program's code
+// page on Windows; a wide one is wchar_t text. On a failure the call returns
+// false, `destination` is as it was, and the last error says why:
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED;
+// ERROR_INVALID_DATA for a file of an unknown format, truncated or corrupt;
+// ERROR_NOT_SUPPORTED for a format feature not handled (run-length BMPs);
+// ERROR_NOT_ENOUGH_MEMORY for an image over 256 MiB of 32-bit pixels (refused
+// before anything is decoded) or a lack of memory; ERROR_INVALID_PARAMETER
+// for a null path or a negative size.
+bool load_image(Surface& destination, const char* path, int width = 0, int height = 0);
+bool load_image_wide(Surface& destination, const wchar_t* path, int width = 0, int height = 0);
+// The formats surfaces are saved in: both store opaque 24-bit colour (the top
+// byte of each pixel is not saved).
+enum ImageFileFormat { IMAGE_BMP = 1, IMAGE_PNG = 2 };
+// Saves a surface, or the screen (the window surface, which keeps the last
+// window's pixels after graph_close), creating or replacing the file. False
+// with the last error set on a failure (a surface without pixels, or an
+// unknown format: ERROR_INVALID_PARAMETER), and no partial file left.
+bool save_surface(const Surface& source, const char* path, ImageFileFormat format);
+bool save_surface_wide(const Surface& source, const wchar_t* path, ImageFileFormat format);
+bool save_screen(const char* path, ImageFileFormat format);
+bool save_screen_wide(const wchar_t* path, ImageFileFormat format);
+// A sentence for an error code the image calls leave; "Unknown error." for others. Never null.
+const char* describe_error(DWORD code);
 
 // Batch drawing on the screen: between start_batch and a finishing call,
 // screen drawing goes to the window surface only. They do nothing while an

@@ -4,9 +4,10 @@
 set -euo pipefail
 
 # Text: FreeType renders glyphs, fontconfig finds faces; Liberation is metric-compatible
-# with the faces Windows programs name, DejaVu covers what it lacks.
+# with the faces Windows programs name, DejaVu covers what it lacks. Images: libpng (with zlib),
+# libjpeg-turbo and giflib.
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libfreetype-dev libfontconfig-dev
-                fonts-liberation2 fonts-dejavu-core)
+                fonts-liberation2 fonts-dejavu-core libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev)
 # python3 runs the reference page's check; pkg-config (above) the pkg-config file's test.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool xterm x11-utils tmux python3)
 demo_packages=(xvfb xterm xdotool x11-utils)

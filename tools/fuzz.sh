@@ -6,7 +6,7 @@
 # hang or runaway allocation, and says where the input that caused it was
 # saved. Installs Clang and its fuzzer runtime first when they are missing.
 # Usage: tools/fuzz.sh [SECONDS]   seconds per target (default 35, or
-# KELVO_FUZZ_SECONDS); CI runs the default, which keeps the four targets
+# KELVO_FUZZ_SECONDS); CI runs the default, which keeps the five targets
 # under three minutes together. A target's name as further arguments runs only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."

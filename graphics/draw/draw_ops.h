@@ -126,6 +126,17 @@ public:
     virtual int draw_text_in_box_wide(RECT& box, const WCHAR* text, int length, UINT format);
     // The current surface's font figures; all zero when the platform gives none.
     virtual void read_font_metrics(FontMetrics& out);
+    // A width x height block of `source` from (source_x, source_y) onto the
+    // current surface at (x, y), by a ternary raster operation (SRCCOPY, ...).
+    virtual void put_surface(int x, int y, const Surface& source, int source_x, int source_y, int width, int height,
+                             DWORD raster_op);
+    // All of `source` stretched or shrunk into a rectangle (both corners
+    // included, in either order), pixels repeated or dropped, by a raster operation.
+    virtual void stretch_surface(int x1, int y1, int x2, int y2, const Surface& source, DWORD raster_op);
+    // The current surface's pixels in a rectangle (both corners included, in
+    // either order) become `destination`'s size and pixels; false when it
+    // cannot take that size.
+    virtual bool read_surface(Surface& destination, int x1, int y1, int x2, int y2);
 
 protected:
     // Puts the current surface's colour for `role` into `dc`; false when the
@@ -164,6 +175,9 @@ protected:
     static void arc_on(HDC dc, ArcShape shape, int x1, int y1, int x2, int y2, double start, double sweep, bool pen,
                        bool brush);
     static void draw_bezier_on(HDC dc, const POINT* points, int count);
+    static void put_surface_on(HDC dc, int x, int y, const Surface& source, int source_x, int source_y, int width,
+                               int height, DWORD raster_op);
+    static void stretch_surface_on(HDC dc, int x1, int y1, int x2, int y2, const Surface& source, DWORD raster_op);
 };
 
 class ScreenDrawOps : public SurfaceDrawOps {
@@ -199,6 +213,9 @@ public:
     void draw_text_wide(int x, int y, const WCHAR* text, int length) override;
     int draw_text_in_box(RECT& box, const char* text, int length, UINT format) override;
     int draw_text_in_box_wide(RECT& box, const WCHAR* text, int length, UINT format) override;
+    void put_surface(int x, int y, const Surface& source, int source_x, int source_y, int width, int height,
+                     DWORD raster_op) override;
+    void stretch_surface(int x1, int y1, int x2, int y2, const Surface& source, DWORD raster_op) override;
     virtual HWND graph_open(int width, int height, int flags);
     virtual void graph_close();
     // From here screen drawing goes to the window surface only, until a finishing flush.

@@ -435,3 +435,24 @@ void finish_batch() {
     ContextLock guard;
     if (ScreenDrawOps* ops = current_screen_ops()) ops->finish_batch();
 }
+
+void put_surface(int x, int y, const Surface& source, DWORD raster_op) {
+    ContextLock guard;
+    graphics_context.current_ops->put_surface(x, y, source, 0, 0, source.width, source.height, raster_op);
+}
+
+void put_surface_part(int x, int y, const Surface& source, int source_x, int source_y, int width, int height,
+                      DWORD raster_op) {
+    ContextLock guard;
+    graphics_context.current_ops->put_surface(x, y, source, source_x, source_y, width, height, raster_op);
+}
+
+void stretch_surface(int x1, int y1, int x2, int y2, const Surface& source, DWORD raster_op) {
+    ContextLock guard;
+    graphics_context.current_ops->stretch_surface(x1, y1, x2, y2, source, raster_op);
+}
+
+bool read_surface(Surface& destination, int x1, int y1, int x2, int y2) {
+    ContextLock guard;
+    return graphics_context.current_ops->read_surface(destination, x1, y1, x2, y2);
+}
