@@ -123,7 +123,7 @@ std::vector<std::uint32_t> surface_words(const Surface& surface) {
 
 // A BMP built field by field. Pixel values are palette indices or packed
 // words as the bit count has them; rows bottom-up unless `top_down`.
-struct BmpSpec {
+struct BmpFields {
     std::uint32_t header_size = 40;
     int width = 0;
     int height = 0;
@@ -141,43 +141,43 @@ void put_le(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-std::vector<std::uint8_t> bmp_bytes(const BmpSpec& spec) {
+std::vector<std::uint8_t> bmp_bytes(const BmpFields& fields) {
     std::vector<std::uint8_t> header;
-    put_le(header, spec.header_size, 4);
-    put_le(header, static_cast<std::uint32_t>(spec.width), 4);
-    put_le(header, static_cast<std::uint32_t>(spec.top_down ? -spec.height : spec.height), 4);
-    put_le(header, spec.planes, 2);
-    put_le(header, spec.bits, 2);
-    put_le(header, spec.compression, 4);
+    put_le(header, fields.header_size, 4);
+    put_le(header, static_cast<std::uint32_t>(fields.width), 4);
+    put_le(header, static_cast<std::uint32_t>(fields.top_down ? -fields.height : fields.height), 4);
+    put_le(header, fields.planes, 2);
+    put_le(header, fields.bits, 2);
+    put_le(header, fields.compression, 4);
     put_le(header, 0, 4);  // image size: may be 0 for uncompressed bitmaps
     put_le(header, 2835, 4);
     put_le(header, 2835, 4);
-    put_le(header, spec.palette.size(), 4);
+    put_le(header, fields.palette.size(), 4);
     put_le(header, 0, 4);
     std::vector<std::uint8_t> masks;
-    for (std::uint32_t mask : spec.masks) put_le(masks, mask, 4);
-    if (spec.header_size > 40) {
-        masks.resize(spec.header_size - 40, 0);
+    for (std::uint32_t mask : fields.masks) put_le(masks, mask, 4);
+    if (fields.header_size > 40) {
+        masks.resize(fields.header_size - 40, 0);
         header.insert(header.end(), masks.begin(), masks.end());
         masks.clear();
     }
     std::vector<std::uint8_t> palette;
-    for (std::uint32_t color : spec.palette) put_le(palette, color, 4);
+    for (std::uint32_t color : fields.palette) put_le(palette, color, 4);
     std::vector<std::uint8_t> rows;
-    const std::size_t stride = (static_cast<std::size_t>(spec.width) * spec.bits + 31) / 32 * 4;
-    for (int row = 0; row < spec.height; ++row) {
-        const int y = spec.top_down ? row : spec.height - 1 - row;
+    const std::size_t stride = (static_cast<std::size_t>(fields.width) * fields.bits + 31) / 32 * 4;
+    for (int row = 0; row < fields.height; ++row) {
+        const int y = fields.top_down ? row : fields.height - 1 - row;
         std::vector<std::uint8_t> line(stride, 0);
-        for (int x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = spec.value(x, y);
-            if (spec.bits < 8) {
-                const int per_byte = 8 / spec.bits;
+        for (int x = 0; x < fields.width; ++x) {
+            const std::uint32_t v = fields.value(x, y);
+            if (fields.bits < 8) {
+                const int per_byte = 8 / fields.bits;
                 // By bit position, so that an odd bit count (a bad file) stays within the row too.
-                line[static_cast<std::size_t>(x * spec.bits / 8)] |=
-                    static_cast<std::uint8_t>(v << (8 - spec.bits * (x % per_byte + 1)));
+                line[static_cast<std::size_t>(x * fields.bits / 8)] |=
+                    static_cast<std::uint8_t>(v << (8 - fields.bits * (x % per_byte + 1)));
             } else {
-                for (int i = 0; i < spec.bits / 8; ++i) {
-                    line[static_cast<std::size_t>(x * spec.bits / 8 + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+                for (int i = 0; i < fields.bits / 8; ++i) {
+                    line[static_cast<std::size_t>(x * fields.bits / 8 + i)] = static_cast<std::uint8_t>(v >> (8 * i));
                 }
             }
         }
@@ -187,7 +187,7 @@ std::vector<std::uint8_t> bmp_bytes(const BmpSpec& spec) {
     std::vector<std::uint8_t> out{'B', 'M'};
     put_le(out, offset + rows.size(), 4);
     put_le(out, 0, 4);
-    put_le(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(offset) + spec.pixel_offset_change), 4);
+    put_le(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(offset) + fields.pixel_offset_change), 4);
     for (const auto* part : {&header, &masks, &palette, &rows}) out.insert(out.end(), part->begin(), part->end());
     return out;
 }
@@ -432,15 +432,15 @@ std::vector<BadCase> bad_files() {
     const std::vector<std::uint8_t> jpeg = jpeg_bytes(picture, false);
     const std::vector<std::uint8_t> gif = gif_bytes(picture, 0, 0, 9, 5);
     auto packed = [&](int x, int y) { return picture.pixels[static_cast<std::size_t>(y * 9 + x)] & 0xFFFFFF; };
-    const BmpSpec good{40, 9, 5, false, 24, 0, {}, {}, packed};
+    const BmpFields good{40, 9, 5, false, 24, 0, {}, {}, packed};
     const std::vector<std::uint8_t> bmp = bmp_bytes(good);
     auto cut = [](const std::vector<std::uint8_t>& bytes, std::size_t keep) {
         return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
     };
     auto bmp_with = [&](auto change) {
-        BmpSpec spec = good;
-        change(spec);
-        return bmp_bytes(spec);
+        BmpFields fields = good;
+        change(fields);
+        return bmp_bytes(fields);
     };
     std::vector<std::uint8_t> corrupt_png = png;
     corrupt_png[png.size() / 2] ^= 0xFF;  // inside the image data: its checksum no longer matches
@@ -476,22 +476,22 @@ std::vector<BadCase> bad_files() {
         {"bmp truncated pixels", cut(bmp, bmp.size() - 30), ERROR_INVALID_DATA},
         {"bmp truncated header", cut(bmp, 30), ERROR_INVALID_DATA},
         {"bmp claiming 16777216 x 5", bmp_beyond, ERROR_NOT_ENOUGH_MEMORY},
-        {"bmp two planes", bmp_with([](BmpSpec& s) { s.planes = 2; }), ERROR_INVALID_DATA},
-        {"bmp 7 bits", bmp_with([](BmpSpec& s) { s.bits = 7; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
-        {"bmp zero height", bmp_with([](BmpSpec& s) { s.height = 0; }), ERROR_INVALID_DATA},
-        {"bmp negative width", bmp_with([](BmpSpec& s) { s.width = -9; s.height = 0; }), ERROR_INVALID_DATA},
-        {"bmp unknown header size", bmp_with([](BmpSpec& s) { s.header_size = 44; }), ERROR_INVALID_DATA},
-        {"bmp core header", bmp_with([](BmpSpec& s) { s.header_size = 12; }), ERROR_NOT_SUPPORTED},
-        {"bmp run-length", bmp_with([](BmpSpec& s) { s.bits = 8; s.compression = 1; s.palette = {0}; s.value = [](int, int) { return 0u; }; }), ERROR_NOT_SUPPORTED},
-        {"bmp run-length top-down", bmp_with([](BmpSpec& s) { s.bits = 8; s.compression = 1; s.top_down = true; s.palette = {0}; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
-        {"bmp unknown compression", bmp_with([](BmpSpec& s) { s.compression = 9; }), ERROR_INVALID_DATA},
-        {"bmp bit fields at 24 bits", bmp_with([](BmpSpec& s) { s.compression = 3; s.masks = {0xFF0000, 0xFF00, 0xFF}; }), ERROR_INVALID_DATA},
-        {"bmp overlapping masks", bmp_with([](BmpSpec& s) { s.bits = 32; s.compression = 3; s.masks = {0xFF0000, 0x1FF00, 0xFF}; }), ERROR_INVALID_DATA},
-        {"bmp broken mask", bmp_with([](BmpSpec& s) { s.bits = 32; s.compression = 3; s.masks = {0xF0F000, 0xFF00, 0xFF}; }), ERROR_INVALID_DATA},
-        {"bmp mask wider than 16 bits", bmp_with([](BmpSpec& s) { s.bits = 16; s.compression = 3; s.masks = {0x1F0000, 0x7E0, 0x1F}; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
-        {"bmp palette larger than its bits", bmp_with([](BmpSpec& s) { s.bits = 1; s.palette = {0, 1, 2}; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
-        {"bmp pixels said to start inside the header", bmp_with([](BmpSpec& s) { s.pixel_offset_change = -4; }), ERROR_INVALID_DATA},
-        {"bmp pixels said to start past the end", bmp_with([](BmpSpec& s) { s.pixel_offset_change = 1 << 20; }), ERROR_INVALID_DATA},
+        {"bmp two planes", bmp_with([](BmpFields& s) { s.planes = 2; }), ERROR_INVALID_DATA},
+        {"bmp 7 bits", bmp_with([](BmpFields& s) { s.bits = 7; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
+        {"bmp zero height", bmp_with([](BmpFields& s) { s.height = 0; }), ERROR_INVALID_DATA},
+        {"bmp negative width", bmp_with([](BmpFields& s) { s.width = -9; s.height = 0; }), ERROR_INVALID_DATA},
+        {"bmp unknown header size", bmp_with([](BmpFields& s) { s.header_size = 44; }), ERROR_INVALID_DATA},
+        {"bmp core header", bmp_with([](BmpFields& s) { s.header_size = 12; }), ERROR_NOT_SUPPORTED},
+        {"bmp run-length", bmp_with([](BmpFields& s) { s.bits = 8; s.compression = 1; s.palette = {0}; s.value = [](int, int) { return 0u; }; }), ERROR_NOT_SUPPORTED},
+        {"bmp run-length top-down", bmp_with([](BmpFields& s) { s.bits = 8; s.compression = 1; s.top_down = true; s.palette = {0}; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
+        {"bmp unknown compression", bmp_with([](BmpFields& s) { s.compression = 9; }), ERROR_INVALID_DATA},
+        {"bmp bit fields at 24 bits", bmp_with([](BmpFields& s) { s.compression = 3; s.masks = {0xFF0000, 0xFF00, 0xFF}; }), ERROR_INVALID_DATA},
+        {"bmp overlapping masks", bmp_with([](BmpFields& s) { s.bits = 32; s.compression = 3; s.masks = {0xFF0000, 0x1FF00, 0xFF}; }), ERROR_INVALID_DATA},
+        {"bmp broken mask", bmp_with([](BmpFields& s) { s.bits = 32; s.compression = 3; s.masks = {0xF0F000, 0xFF00, 0xFF}; }), ERROR_INVALID_DATA},
+        {"bmp mask wider than 16 bits", bmp_with([](BmpFields& s) { s.bits = 16; s.compression = 3; s.masks = {0x1F0000, 0x7E0, 0x1F}; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
+        {"bmp palette larger than its bits", bmp_with([](BmpFields& s) { s.bits = 1; s.palette = {0, 1, 2}; s.value = [](int, int) { return 0u; }; }), ERROR_INVALID_DATA},
+        {"bmp pixels said to start inside the header", bmp_with([](BmpFields& s) { s.pixel_offset_change = -4; }), ERROR_INVALID_DATA},
+        {"bmp pixels said to start past the end", bmp_with([](BmpFields& s) { s.pixel_offset_change = 1 << 20; }), ERROR_INVALID_DATA},
     };
 }
 
